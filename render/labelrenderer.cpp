@@ -1,0 +1,413 @@
+#include "labelrenderer.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontDatabase>
+#include <QImageReader>
+#include <QObject>
+#include <QPainter>
+#include <QPen>
+#include <QTransform>
+
+#include <cmath>
+
+namespace {
+
+// Dot coordinates and sizes stay within this range, so that rectangle arithmetic on them
+// cannot overflow; anything that large is far outside any canvas the renderer allocates.
+constexpr double coordinateLimit = double(1 << 24);
+
+int toDots(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(qBound(-coordinateLimit, std::floor(value), coordinateLimit));
+}
+
+// floor(mm × dotsPerMm) with the product in single precision.
+int floorDotsF(float mm, float dotsPerMm)
+{
+    return toDots(static_cast<double>(mm * dotsPerMm));
+}
+
+// floor(mm × dotsPerMm) with the product in double precision.
+int floorDotsD(double mm, float dotsPerMm)
+{
+    return toDots(mm * static_cast<double>(dotsPerMm));
+}
+
+bool orientationIs(int orientation, int magnitude)
+{
+    return orientation == magnitude || orientation == -magnitude;
+}
+
+Qt::Alignment textAlignment(int orientation, labels::TextRecord::HAlign align, labels::TextRecord::VAlign valign)
+{
+    // Per |orientation|: the flags of valign Top/Center/Bottom and align Left/Center/Right in the
+    // painter's rotated coordinates, so that Top stays the edge nearest the label's top.
+    struct Row { Qt::Alignment v[3]; Qt::Alignment h[3]; };
+    static const Row rows[4] = {
+        {{Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom}, {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}},
+        {{Qt::AlignRight, Qt::AlignHCenter, Qt::AlignLeft}, {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom}},
+        {{Qt::AlignBottom, Qt::AlignVCenter, Qt::AlignTop}, {Qt::AlignRight, Qt::AlignHCenter, Qt::AlignLeft}},
+        {{Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}, {Qt::AlignBottom, Qt::AlignVCenter, Qt::AlignTop}},
+    };
+    int row;
+    if (orientation == 0)
+        row = 0;
+    else if (orientationIs(orientation, 90))
+        row = 1;
+    else if (orientationIs(orientation, 180))
+        row = 2;
+    else if (orientationIs(orientation, 270))
+        row = 3;
+    else
+        return Qt::Alignment();
+    const int v = static_cast<int>(valign);
+    const int h = static_cast<int>(align);
+    Qt::Alignment flags;
+    if (v >= 0 && v <= 2)
+        flags |= rows[row].v[v];
+    if (h >= 0 && h <= 2)
+        flags |= rows[row].h[h];
+    return flags;
+}
+
+} // namespace
+
+QString defaultFontFamily()
+{
+    const QStringList families = QFontDatabase().families();
+    for (const char *name : {"Arial", "Times New Roman", "Tahoma", "Sans Serif", "MS Shell Dlg 2"}) {
+        if (families.contains(QLatin1String(name)))
+            return QLatin1String(name);
+    }
+    return families.isEmpty() ? QString() : families.first();
+}
+
+LabelRenderer::LabelRenderer()
+    : m_dotsPerMm(1.0f), m_width(100), m_height(80), m_dpi(203), m_ignoreBounds(false), m_exactWidth(false),
+      m_designerFlag(false), m_stackedHeight(0), m_stackedWidth(0), m_stackedSegments(0),
+      m_fitStackedSegments(true), m_defaultFont(defaultFontFamily())
+{
+}
+
+LabelRenderer::~LabelRenderer() = default;
+
+void LabelRenderer::setDpi(int dpi)
+{
+    m_dpi = dpi;
+    m_dotsPerMm = static_cast<float>(dpi) / 25.4f;
+}
+
+void LabelRenderer::setStackedLayout(int width, double height, int segments)
+{
+    m_stackedWidth = width;
+    m_stackedHeight = height;
+    m_stackedSegments = segments;
+}
+
+bool LabelRenderer::fitsImageLimits(qint64 w, qint64 h)
+{
+    return w > 0 && h > 0 && w <= maxImageSide && h <= maxImageSide && w * h <= maxImageArea;
+}
+
+QImage LabelRenderer::fail(const QString &message)
+{
+    m_errorText = message;
+    return QImage();
+}
+
+QString LabelRenderer::recordValue(const labels::LabelData &data, const labels::AbstractRecord &record)
+{
+    if (record.isStatic())
+        return record.value();
+    const QString fieldName = record.fieldName();
+    for (const labels::FieldValue &value : data.values()) {
+        if (value.fieldName() == fieldName && !value.value().isNull())
+            return value.value();
+    }
+    return record.value();
+}
+
+QRect LabelRenderer::placeOnLabel(const labels::BaseRecord &record, int w, int h) const
+{
+    return QRect(floorDotsF(static_cast<float>(record.left()), m_dotsPerMm),
+                 floorDotsF(static_cast<float>(record.top()), m_dotsPerMm), w, h);
+}
+
+bool LabelRenderer::isOutsideLabel(const QRect &rect) const
+{
+    if (m_ignoreBounds)
+        return false;
+    const QRect label(0, 0, floorDotsF(static_cast<float>(m_width), m_dotsPerMm),
+                      floorDotsF(static_cast<float>(m_height), m_dotsPerMm));
+    return rect.intersected(label) != rect;
+}
+
+void LabelRenderer::drawBorder(const labels::BorderAttrs &border, QImage &image, int w, int h) const
+{
+    const int d = border.width();
+    if (d <= 0 || image.isNull())
+        return;
+    Qt::PenStyle style = Qt::SolidLine;
+    if (border.style() == labels::BorderAttrs::Dotted)
+        style = Qt::DotLine;
+    else if (border.style() == labels::BorderAttrs::Dashed)
+        style = Qt::DashLine;
+    const bool twoLines = border.style() == labels::BorderAttrs::Double;
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QBrush(Qt::black, Qt::SolidPattern), d, style, Qt::SquareCap, Qt::BevelJoin));
+    const labels::BorderAttrs::Sides sides = border.sides();
+    if (sides & labels::BorderAttrs::Top) {
+        painter.drawLine(d, d, w - d, d);
+        if (twoLines)
+            painter.drawLine(3 * d, 3 * d, w - 3 * d, 3 * d);
+    }
+    if (sides & labels::BorderAttrs::Left) {
+        painter.drawLine(d, d, d, h - d);
+        if (twoLines)
+            painter.drawLine(3 * d, 3 * d, 3 * d, h - 3 * d);
+    }
+    if (sides & labels::BorderAttrs::Bottom) {
+        painter.drawLine(d, h - d, w - d, h - d);
+        if (twoLines)
+            painter.drawLine(3 * d, h - 3 * d, w - 3 * d, h - 3 * d);
+    }
+    if (sides & labels::BorderAttrs::Right) {
+        painter.drawLine(w - d, 2 * d, w - d, h - d);
+        if (twoLines)
+            painter.drawLine(w - 3 * d, 3 * d, w - 3 * d, h - 3 * d);
+    }
+}
+
+QImage LabelRenderer::renderText(const labels::LabelData &data, const labels::TextRecord &record)
+{
+    clearError();
+    const QString value = recordValue(data, record);
+    if (value.isEmpty())
+        return QImage();
+
+    const int W = floorDotsD(record.width(), m_dotsPerMm);
+    const int H = floorDotsD(record.height(), m_dotsPerMm);
+    // The bounds test comes before any drawing: its outcome does not depend on the drawing.
+    if (isOutsideLabel(placeOnLabel(record, W, H)))
+        return fail(QObject::tr("Field \"%1\" out of bounds").arg(record.fieldName()));
+    if (W <= 0 || H <= 0)
+        return QImage(); // an empty box draws nothing (only reachable when bounds are ignored)
+    if (!fitsImageLimits(W, H))
+        return fail(QObject::tr("Field \"%1\" is too large").arg(record.fieldName()));
+
+    QImage image(W, H, QImage::Format_ARGB32);
+    if (image.isNull())
+        return fail(QObject::tr("Field \"%1\" is too large").arg(record.fieldName()));
+    image.fill(Qt::transparent);
+    const int dotsPerMeter = static_cast<int>(std::ceil(m_dotsPerMm * 1000));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+
+    const labels::BorderAttrs border = record.border();
+    int inset = 0;
+    if (border.sides()) {
+        double i = border.width();
+        if (border.style() == labels::BorderAttrs::Double)
+            i = std::trunc(static_cast<double>(m_dotsPerMm) * (border.width() * 1.4) * 3 / 12);
+        inset = labels::truncToInt(static_cast<float>(i) + m_dotsPerMm * 5.0f / 12.0f);
+        drawBorder(border, image, W, H);
+    }
+
+    const int orientation = record.orientation();
+    QRect box(0, 0, W, H);
+    if (orientationIs(orientation, 90) || orientationIs(orientation, 270))
+        box = QRect(0, 0, H, W);
+    int flags = textAlignment(orientation, record.align(), record.valign());
+    inset = qBound(0, inset, qMax(box.width(), box.height()));
+    box.adjust(inset, inset, -inset, -inset);
+
+    if (record.isMultiline())
+        flags |= record.multilineType() == labels::TextRecord::Words ? Qt::TextWordWrap : Qt::TextWrapAnywhere;
+    else
+        flags |= Qt::TextSingleLine;
+
+    QFont font(record.fontName().isEmpty() ? m_defaultFont : record.fontName());
+    if (record.fontSize() > 0)
+        font.setPointSize(record.fontSize());
+    const labels::TextRecord::FontStyle style = record.fontStyle();
+    font.setBold(style & labels::TextRecord::Bold);
+    font.setItalic(style & labels::TextRecord::Italic);
+    font.setStrikeOut(style & labels::TextRecord::StrikeOut);
+    font.setUnderline(style & labels::TextRecord::Underline);
+    font.setStyleStrategy(QFont::NoAntialias);
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(font);
+    painter.setBrush(QBrush(Qt::black, Qt::SolidPattern));
+    if (orientation == 90) {
+        painter.translate(0, H);
+        painter.rotate(-90);
+    } else if (orientation == 270) {
+        painter.translate(W, 0);
+        painter.rotate(90);
+    } else if (orientation == 180) {
+        painter.translate(W, H);
+        painter.rotate(180);
+    }
+    if (box.isValid()) {
+        painter.setClipRect(box);
+        painter.drawText(box, flags, value);
+    }
+    painter.end();
+    return image;
+}
+
+QImage LabelRenderer::renderImage(const labels::LabelData &data, const labels::ImageRecord &record)
+{
+    clearError();
+    const QString value = recordValue(data, record);
+    if (value.isEmpty())
+        return QImage();
+
+    QByteArray bytes = QByteArray::fromBase64(value.toLatin1());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    // Refuse a declared size that could not be drawn before the reader allocates it.
+    const QSize declared = reader.size();
+    if (declared.isValid() && !fitsImageLimits(declared.width(), declared.height()))
+        return fail(QObject::tr("Image too large (field \"%1\")").arg(record.fieldName()));
+    QImage source = reader.read();
+    if (source.isNull())
+        return fail(QObject::tr("Invalid image (field \"%1\")").arg(record.fieldName()));
+
+    QImage image = source.convertToFormat(QImage::Format_Mono);
+    const int orientation = record.orientation();
+    if (orientation == 90 || orientation == 270 || orientation == 180) {
+        QTransform turn;
+        turn.rotate(orientation == 90 ? -90 : orientation == 270 ? 90 : 180);
+        image = image.transformed(turn, Qt::SmoothTransformation);
+    }
+
+    const bool upright = orientation == 0 || orientation == 180;
+    int w = labels::truncToInt(record.width());
+    int h = labels::truncToInt(record.height());
+    if (w == 0)
+        w = labels::truncToInt(std::ceil(static_cast<float>(image.width()) / m_dotsPerMm));
+    if (h == 0)
+        h = labels::truncToInt(std::ceil(static_cast<float>(image.height()) / m_dotsPerMm));
+    const int scaledW = upright ? floorDotsF(static_cast<float>(w), m_dotsPerMm)
+                                : floorDotsD(record.height(), m_dotsPerMm);
+    const int scaledH = upright ? floorDotsF(static_cast<float>(h), m_dotsPerMm)
+                                : floorDotsD(record.width(), m_dotsPerMm);
+
+    const labels::BorderAttrs border = record.border();
+    double inset = border.width();
+    if (border.style() == labels::BorderAttrs::Double)
+        inset = std::trunc(static_cast<double>(m_dotsPerMm) * (border.width() * 1.4) * 3 / 8);
+    const int i = toDots(inset + 5);
+    const qint64 innerW = qMax(0, scaledW);
+    const qint64 innerH = qMax(0, scaledH);
+    const int resultW = toDots(static_cast<double>(innerW + 2 * qint64(i)));
+    const int resultH = toDots(static_cast<double>(innerH + 2 * qint64(i)));
+
+    if (isOutsideLabel(placeOnLabel(record, resultW, resultH)))
+        return fail(QObject::tr("Field \"%1\" out of bounds").arg(record.fieldName()));
+    if (!fitsImageLimits(resultW, resultH) || !fitsImageLimits(qMax<qint64>(innerW, 1), qMax<qint64>(innerH, 1)))
+        return fail(QObject::tr("Field \"%1\" is too large").arg(record.fieldName()));
+
+    if (innerW > 0 && innerH > 0)
+        image = image.scaled(scaledW, scaledH, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    else
+        image = QImage(); // a rotated image without a size: only the frame is drawn
+
+    QImage result(resultW, resultH, QImage::Format_ARGB32);
+    if (result.isNull())
+        return fail(QObject::tr("Field \"%1\" is too large").arg(record.fieldName()));
+    result.fill(Qt::transparent);
+    drawBorder(border, result, resultW, resultH);
+    if (!image.isNull()) {
+        QPainter painter(&result);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawImage(QPoint(i, i), image);
+    }
+    return result;
+}
+
+QImage LabelRenderer::renderBarcode(const labels::LabelData &data, const labels::BarcodeRecord &record)
+{
+    Q_UNUSED(data)
+    return fail(QObject::tr("Barcode drawing is not available (field \"%1\")").arg(record.fieldName()));
+}
+
+QImage LabelRenderer::renderLabel(const labels::Formatting &tmpl, const labels::LabelData &data)
+{
+    m_width = tmpl.width();
+    m_height = tmpl.height();
+    const int canvasW = floorDotsF(static_cast<float>(m_width), m_dotsPerMm);
+    const int canvasH = floorDotsF(static_cast<float>(m_height), m_dotsPerMm);
+    // A canvas of absurd size would exhaust memory; one of no size cannot hold a field.
+    if ((canvasW > 0 && canvasH > 0 && !fitsImageLimits(canvasW, canvasH)))
+        return fail(QObject::tr("Label size %1 x %2 mm is too large to print").arg(m_width).arg(m_height));
+
+    QImage canvas;
+    if (canvasW > 0 && canvasH > 0) {
+        canvas = QImage(canvasW, canvasH, QImage::Format_ARGB4444_Premultiplied);
+        if (canvas.isNull())
+            return fail(QObject::tr("Label size %1 x %2 mm is too large to print").arg(m_width).arg(m_height));
+        canvas.fill(Qt::white);
+    }
+    QPainter painter;
+    if (!canvas.isNull()) {
+        painter.begin(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+
+    bool hasData = false;
+    for (const labels::RecordEntry &entry : tmpl.records()) {
+        const QSharedPointer<labels::AbstractRecord> record = entry.record();
+        QImage image;
+        switch (entry.type()) {
+        case labels::RecordEntry::Text:
+            image = renderText(data, *static_cast<const labels::TextRecord *>(record.data()));
+            break;
+        case labels::RecordEntry::Image:
+            image = renderImage(data, *static_cast<const labels::ImageRecord *>(record.data()));
+            break;
+        case labels::RecordEntry::Barcode:
+            image = renderBarcode(data, *static_cast<const labels::BarcodeRecord *>(record.data()));
+            if (image.isNull())
+                return QImage();
+            break;
+        default:
+            continue;
+        }
+        if (image.isNull()) {
+            if (!m_errorText.isNull())
+                return QImage();
+            continue;
+        }
+        const auto *placed = static_cast<const labels::BaseRecord *>(record.data());
+        const QRect rect = placeOnLabel(*placed, image.width(), image.height());
+        if (painter.isActive()) {
+            painter.save();
+            painter.setClipRect(rect);
+            painter.drawImage(rect.topLeft(), image);
+            painter.restore();
+        }
+        hasData = true;
+    }
+    if (painter.isActive())
+        painter.end();
+
+    if (!hasData)
+        return fail(QObject::tr("No data for printing"));
+    if (canvas.isNull())
+        return fail(QObject::tr("Label size %1 x %2 mm is invalid").arg(m_width).arg(m_height));
+    QImage result = canvas.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    m_fitStackedSegments = false;
+    return result;
+}

@@ -1,0 +1,81 @@
+#ifndef LABELRENDERER_H
+#define LABELRENDERER_H
+
+#include "barcoderecord.h"
+#include "borderattrs.h"
+#include "formatting.h"
+#include "imagerecord.h"
+#include "labeldata.h"
+#include "textrecord.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+// Draws labels and single records in printer dots. Millimetres from the template are
+// multiplied by dotsPerMm; all drawing is without antialiasing so every dot is fully black.
+class LabelRenderer
+{
+public:
+    LabelRenderer();
+    ~LabelRenderer();
+
+    void setDotsPerMm(float dotsPerMm) { m_dotsPerMm = dotsPerMm; }
+    float dotsPerMm() const { return m_dotsPerMm; }
+    // dotsPerMm = dpi / 25.4 in single precision (203 gives 7.992126).
+    void setDpi(int dpi);
+    int dpi() const { return m_dpi; }
+    void setWidth(int width) { m_width = width; }
+    int width() const { return m_width; }
+    void setHeight(int height) { m_height = height; }
+    int height() const { return m_height; }
+    void setIgnoreBounds(bool ignoreBounds) { m_ignoreBounds = ignoreBounds; }
+    void setExactWidth(bool exactWidth) { m_exactWidth = exactWidth; }
+    void setDesignerFlag(bool designerFlag) { m_designerFlag = designerFlag; }
+    void setStackedLayout(int width, double height, int segments);
+    void setFitStackedSegments(bool fit) { m_fitStackedSegments = fit; }
+
+    QString errorString() const { return m_errorText; }
+    void clearError() { m_errorText = QString(); }
+
+    // The whole label as a Format_Mono image (index 0 white, 1 black), or null with errorString().
+    QImage renderLabel(const labels::Formatting &tmpl, const labels::LabelData &data);
+    // One record as an ARGB32 image with a transparent background, or null.
+    QImage renderText(const labels::LabelData &data, const labels::TextRecord &record);
+    QImage renderImage(const labels::LabelData &data, const labels::ImageRecord &record);
+    QImage renderBarcode(const labels::LabelData &data, const labels::BarcodeRecord &record);
+
+    static QString recordValue(const labels::LabelData &data, const labels::AbstractRecord &record);
+    bool isOutsideLabel(const QRect &rect) const;
+    void drawBorder(const labels::BorderAttrs &border, QImage &image, int w, int h) const;
+
+    // Largest image side and area, in dots, that the renderer will allocate.
+    static constexpr int maxImageSide = 32767;
+    static constexpr qint64 maxImageArea = qint64(1) << 26;
+    static bool fitsImageLimits(qint64 w, qint64 h);
+
+private:
+    // The record rectangle on the label: whole-millimetre position, single-precision products.
+    QRect placeOnLabel(const labels::BaseRecord &record, int w, int h) const;
+    QImage fail(const QString &message);
+
+    float m_dotsPerMm;
+    int m_width;
+    int m_height;
+    int m_dpi;
+    bool m_ignoreBounds;
+    bool m_exactWidth;
+    bool m_designerFlag;
+    double m_stackedHeight;
+    int m_stackedWidth;
+    int m_stackedSegments;
+    bool m_fitStackedSegments;
+    QString m_errorText;
+    QString m_defaultFont;
+};
+
+// The first of "Arial", "Times New Roman", "Tahoma", "Sans Serif", "MS Shell Dlg 2" installed,
+// else the first family known, else an empty string.
+QString defaultFontFamily();
+
+#endif

@@ -1,0 +1,59 @@
+# Shared by run.sh and test.sh: install what is missing, then configure and build.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+JOBS="${JOBS:-$(nproc)}"
+
+# Packages needed to build the library and its benchmark.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
+  qtbase5-dev qttools5-dev qttools5-dev-tools qt5-image-formats-plugins
+  libzint-dev libcups2-dev libbenchmark-dev)
+# Extra packages the tests need: fonts, and the independent decoders and viewers.
+TEST_PACKAGES=(fonts-dejavu-core fonts-liberation2
+  zint zbar-tools zxing-cpp-tools python3-zxing-cpp python3-pil dmtx-utils)
+
+missing_packages() {
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      printf '%s\n' "$p"
+    fi
+  done
+}
+
+ensure_packages() {
+  local missing
+  missing=$(missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  echo "Installing: $(echo $missing | tr '\n' ' ')"
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "These packages are missing and installing them needs root: $missing" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  # A fresh machine has empty package lists: install may "succeed" doing nothing without this.
+  apt-get update -qq
+  # shellcheck disable=SC2086
+  apt-get install -y -qq --no-install-recommends $missing
+  missing=$(missing_packages "$@")
+  if [ -n "$missing" ]; then
+    echo "Could not install: $missing" >&2
+    exit 1
+  fi
+}
+
+check_tools() {
+  local t
+  for t in "$@"; do
+    command -v "$t" >/dev/null 2>&1 || { echo "Required tool not found after install: $t" >&2; exit 1; }
+  done
+}
+
+build_project() {
+  check_tools cmake ninja g++ lrelease
+  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja "$@"
+  fi
+  cmake --build "$BUILD_DIR" -j "$JOBS"
+}

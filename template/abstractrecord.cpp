@@ -1,0 +1,57 @@
+#include "abstractrecord.h"
+
+#include "xmlformatexception.h"
+#include "xmlhelpers.h"
+
+#include <QUuid>
+
+namespace labels {
+
+AbstractRecord::AbstractRecord()
+    : m_isStatic(false)
+{
+}
+
+// A copy is the same field, so the id is copied too.
+AbstractRecord::AbstractRecord(const AbstractRecord &other) = default;
+
+QString AbstractRecord::generateId()
+{
+    QString id;
+    do {
+        id = QUuid::createUuid().toString();
+        id.remove(QLatin1Char('{')).remove(QLatin1Char('-')).remove(QLatin1Char('}'));
+    } while (id.isEmpty() || id.at(0).isDigit());
+    return id;
+}
+
+void AbstractRecord::writeXml(QDomElement &element) const
+{
+    element.setAttribute(QStringLiteral("id"), m_id);
+    element.setAttribute(QStringLiteral("fieldname"), m_fieldName);
+    element.setAttribute(QStringLiteral("static"),
+                         m_isStatic ? QStringLiteral("true") : QStringLiteral("false"));
+    element.setAttribute(QStringLiteral("value"), m_value);
+}
+
+void AbstractRecord::readXml(const QDomElement &element)
+{
+    if (!hasAttributeNoCase(element, QStringLiteral("fieldname")))
+        throw XmlFormatException(noAttributeMessage().arg(QStringLiteral("fieldname"), element.tagName()));
+
+    const QString id = attributeNoCase(element, QStringLiteral("id"));
+    m_id = id.isEmpty() ? generateId() : id;
+    m_fieldName = attributeNoCase(element, QStringLiteral("fieldname"));
+    m_isStatic = boolAttribute(element, QStringLiteral("static"), false);
+    if (m_isStatic && !hasAttributeNoCase(element, QStringLiteral("value")))
+        throw XmlFormatException(noAttributeMessage().arg(QStringLiteral("value"), m_fieldName));
+    m_value = attributeNoCase(element, QStringLiteral("value"));
+}
+
+QDomElement AbstractRecord::toElement(QDomElement &element) const
+{
+    writeXml(element);
+    return element;
+}
+
+} // namespace labels

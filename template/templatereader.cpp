@@ -1,0 +1,211 @@
+#include "templatereader.h"
+
+#include "barcoderecord.h"
+#include "imagerecord.h"
+#include "rfidrecord.h"
+#include "textrecord.h"
+#include "xmlformatexception.h"
+#include "xmlhelpers.h"
+
+#include <QDomDocument>
+#include <QDomNamedNodeMap>
+#include <QStringList>
+#include <QObject>
+
+namespace {
+
+int toIntOrZero(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+template <typename Record>
+void readRecords(const QDomElement &formatting, const QString &name, labels::Formatting &tmpl)
+{
+    for (const QDomElement &element : childElementsByName(formatting, name)) {
+        Record record;
+        record.readXml(element);
+        tmpl.records().append(labels::RecordEntry(record));
+    }
+}
+
+// Old templates (no exact "TemplateVersion") always carried check digits on linear barcodes.
+void upgradeOldTemplate(QDomElement &formatting, labels::Formatting &tmpl)
+{
+    if (formatting.hasAttribute(QStringLiteral("TemplateVersion")))
+        return;
+    static const QStringList twoDimensional = {QStringLiteral("code16k"), QStringLiteral("pdf417"),
+                                               QStringLiteral("datamatrix"), QStringLiteral("qrcode")};
+    for (QDomElement barcode : childElementsByName(formatting, QStringLiteral("barcode"))) {
+        const QString type = barcode.attribute(QStringLiteral("type")).toLower();
+        if (twoDimensional.contains(type))
+            continue;
+        // A differently-cased spelling would compete with ours in an unspecified attribute
+        // order; drop it so the upgraded record reliably reads true.
+        const QDomNamedNodeMap attributes = barcode.attributes();
+        QStringList variants;
+        for (int i = 0; i < attributes.count(); ++i) {
+            const QString name = attributes.item(i).nodeName();
+            if (name.toLower() == QLatin1String("checksymbol") && name != QLatin1String("checksymbol"))
+                variants << name;
+        }
+        for (const QString &name : variants)
+            barcode.removeAttribute(name);
+        barcode.setAttribute(QStringLiteral("checksymbol"), QStringLiteral("true"));
+    }
+    tmpl.setTemplateVersion(QStringLiteral("1.1"));
+}
+
+void readUserFields(const QDomElement &formatting, labels::Formatting &tmpl)
+{
+    using labels::Formatting;
+    for (const QDomElement &element : childElementsByName(formatting, QStringLiteral("UserField"))) {
+        Formatting::UserField field;
+        if (hasAttributeNoCase(element, QStringLiteral("Number")))
+            field.number = toIntOrZero(attributeNoCase(element, QStringLiteral("Number")));
+        if (hasAttributeNoCase(element, QStringLiteral("Name")))
+            field.name = attributeNoCase(element, QStringLiteral("Name"));
+        if (!hasAttributeNoCase(element, QStringLiteral("Table")))
+            continue;
+        const QString table = attributeNoCase(element, QStringLiteral("Table")).toUpper();
+        for (int t = Formatting::DOCUMENT; t <= Formatting::GLOBALFIELD; ++t) {
+            const auto key = static_cast<Formatting::Table>(t);
+            if (table == Formatting::tableName(key)) {
+                tmpl.userFields.insert(key, field);
+                break;
+            }
+        }
+    }
+}
+
+void readExpressionData(const QDomElement &expressionData, labels::Formatting &tmpl)
+{
+    using labels::Formatting;
+    tmpl.appId.clear();
+    const QString appId = attributeNoCase(expressionData, QStringLiteral("appId"));
+    if (!appId.isEmpty())
+        tmpl.appId = appId;
+    QList<Formatting::ExpressionTable> tables;
+    for (const QDomElement &tableElement : childElementsByName(expressionData, QStringLiteral("Table"))) {
+        Formatting::ExpressionTable table;
+        table.visibleName = attributeNoCase(tableElement, QStringLiteral("visibleName"));
+        table.serviceName = attributeNoCase(tableElement, QStringLiteral("serviceName"));
+        table.availableForSaving =
+            attributeNoCase(tableElement, QStringLiteral("availableForSaving"), QStringLiteral("true"))
+            == QLatin1String("true");
+        for (const QDomElement &fieldElement : childElementsByName(tableElement, QStringLiteral("Field"))) {
+            Formatting::ExpressionField field;
+            field.visibleName = attributeNoCase(fieldElement, QStringLiteral("visibleName"));
+            field.serviceName = attributeNoCase(fieldElement, QStringLiteral("serviceName"));
+            field.value = attributeNoCase(fieldElement, QStringLiteral("value"));
+            field.type = attributeNoCase(fieldElement, QStringLiteral("type"), QStringLiteral("all"));
+            table.fields.append(field);
+        }
+        tables.append(table);
+    }
+    tmpl.tables = tables;
+}
+
+// Whether a Record may omit "Value": not when a non-static record prints that field.
+bool needsValue(const labels::Formatting &tmpl, const QString &fieldName)
+{
+    for (const labels::RecordEntry &entry : tmpl.records()) {
+        const auto record = entry.record();
+        if (record->fieldName() == fieldName && !record->isStatic())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TemplateReader::fail(const QString &message)
+{
+    m_errorString = message;
+    return false;
+}
+
+bool TemplateReader::failFormat(const QString &message)
+{
+    return fail(QObject::tr("Bad xml format. %1").arg(message));
+}
+
+bool TemplateReader::read(const QString &xml, labels::Formatting &tmpl, QList<labels::LabelData> &labels)
+{
+    QDomDocument document;
+    QString parserMessage;
+    if (!document.setContent(xml, &parserMessage))
+        return fail(QObject::tr("XML parser error %1").arg(parserMessage));
+
+    QDomElement data;
+    for (QDomElement e = document.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName().toLower() == QLatin1String("data")) {
+            data = e;
+            break;
+        }
+    }
+    if (data.isNull())
+        return failFormat(QObject::tr("No \"Data\" element as root of document"));
+
+    QDomElement formatting = firstChildElementByName(data, QStringLiteral("Formatting"));
+    if (formatting.isNull())
+        return failFormat(QObject::tr("No \"Formatting\" element as child of \"Data\" element"));
+    if (!hasAttributeNoCase(formatting, QStringLiteral("Width")))
+        return failFormat(QObject::tr("\"Formatting\" element hasn't \"Width\" attribute"));
+    if (!hasAttributeNoCase(formatting, QStringLiteral("Height")))
+        return failFormat(QObject::tr("\"Formatting\" element hasn't \"Height\" attribute"));
+
+    tmpl.setWidth(toIntOrZero(attributeNoCase(formatting, QStringLiteral("Width"))));
+    tmpl.setHeight(toIntOrZero(attributeNoCase(formatting, QStringLiteral("Height"))));
+    tmpl.orientation = toIntOrZero(attributeNoCase(formatting, QStringLiteral("Orientation"), QStringLiteral("0")));
+    tmpl.setColumnCount(toIntOrZero(attributeNoCase(formatting, QStringLiteral("ColumnCount"), QStringLiteral("1"))));
+
+    const QDomElement expressionData = firstChildElementByName(data, QStringLiteral("ExpressionData"));
+    if (!expressionData.isNull()) {
+        readExpressionData(expressionData, tmpl);
+    } else if (hasAttributeNoCase(formatting, QStringLiteral("TolvarSmartPrint"))) {
+        tmpl.appId = attributeNoCase(formatting, QStringLiteral("TolvarSmartPrint"));
+        if (tmpl.appId == QLatin1String("04021986"))
+            readUserFields(formatting, tmpl);
+    }
+
+    try {
+        readRecords<labels::RfidRecord>(formatting, QStringLiteral("rfid"), tmpl);
+        readRecords<labels::ImageRecord>(formatting, QStringLiteral("image"), tmpl);
+        readRecords<labels::TextRecord>(formatting, QStringLiteral("text"), tmpl);
+        upgradeOldTemplate(formatting, tmpl);
+        readRecords<labels::BarcodeRecord>(formatting, QStringLiteral("barcode"), tmpl);
+    } catch (const labels::XmlFormatException &e) {
+        return fail(e.message());
+    }
+
+    const QDomElement labelsElement = firstChildElementByName(data, QStringLiteral("Labels"));
+    if (labelsElement.isNull())
+        return failFormat(QObject::tr("No \"Labels\" element as child of \"Data\" element"));
+
+    for (const QDomElement &labelElement : childElementsByName(labelsElement, QStringLiteral("Label"))) {
+        labels::LabelData label;
+        label.m_quantity = toIntOrZero(attributeNoCase(labelElement, QStringLiteral("Quantity"), QStringLiteral("1")));
+        if (label.m_quantity < 1)
+            return failFormat(QObject::tr("Attribute Quantity must be greater than 0"));
+        for (const QDomElement &recordElement : childElementsByName(labelElement, QStringLiteral("Record"))) {
+            if (!hasAttributeNoCase(recordElement, QStringLiteral("FieldName")))
+                return failFormat(QObject::tr("No \"FieldName\" attribute in \"Record\" element"));
+            const QString fieldName = attributeNoCase(recordElement, QStringLiteral("FieldName"));
+            QString value; // null when the request gives no "Value"
+            if (hasAttributeNoCase(recordElement, QStringLiteral("Value"))) {
+                value = attributeNoCase(recordElement, QStringLiteral("Value"));
+                if (value.isNull())
+                    value = QLatin1String(""); // present but empty is not absent
+            } else if (needsValue(tmpl, fieldName)) {
+                return failFormat(QObject::tr("No \"Value\" attribute in \"Record\" element with \"FieldName\" \"%0\"")
+                                      .replace(QLatin1String("%0"), fieldName));
+            }
+            label.m_values.append(labels::FieldValue(fieldName, value));
+        }
+        labels.append(label);
+    }
+    return true;
+}

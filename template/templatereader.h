@@ -1,0 +1,27 @@
+#ifndef TEMPLATEREADER_H
+#define TEMPLATEREADER_H
+
+#include "formatting.h"
+#include "labeldata.h"
+
+#include <QList>
+#include <QString>
+
+// Reads a "Data" document: a template and the data of its labels. One reader per read.
+class TemplateReader
+{
+public:
+    TemplateReader() = default;
+
+    // Appends to the given template and list; false with errorString() set on failure.
+    bool read(const QString &xml, labels::Formatting &tmpl, QList<labels::LabelData> &labels);
+    QString errorString() const { return m_errorString; }
+
+private:
+    bool fail(const QString &message);
+    bool failFormat(const QString &message);
+
+    QString m_errorString;
+};
+
+#endif

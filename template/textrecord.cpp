@@ -1,0 +1,120 @@
+#include "textrecord.h"
+
+#include "xmlformatexception.h"
+#include "xmlhelpers.h"
+
+#include <QStringList>
+
+namespace labels {
+
+namespace {
+
+void registerTextMetaTypes()
+{
+    qRegisterMetaType<TextRecord::HAlign>("labels::TextRecord::HAlign");
+    qRegisterMetaType<TextRecord::VAlign>("labels::TextRecord::VAlign");
+    qRegisterMetaType<TextRecord::MType>("labels::TextRecord::MType");
+    qRegisterMetaType<BorderAttrs::BorderStyle>("labels::BorderAttrs::BorderStyle");
+}
+
+} // namespace
+
+Q_CONSTRUCTOR_FUNCTION(registerTextMetaTypes)
+
+TextRecord::TextRecord()
+    : m_fontSize(10), m_fontStyle(), m_align(HAlign::Left), m_valign(VAlign::Top), m_width(0), m_height(0),
+      m_multiline(false), m_multilineType(Any), m_formula(false)
+{
+}
+
+void TextRecord::readXml(const QDomElement &element)
+{
+    BaseRecord::readXml(element);
+    for (const char *name : {"height", "width", "fontsize"}) {
+        if (!hasAttributeNoCase(element, QLatin1String(name)))
+            throw XmlFormatException(noAttributeMessage().arg(QLatin1String(name), fieldName()));
+    }
+    m_border.readXml(element);
+    m_fontName = attributeNoCase(element, QStringLiteral("fontname"));
+    m_width = doubleAttribute(element, QStringLiteral("width"), 0);
+    m_height = doubleAttribute(element, QStringLiteral("height"), 0);
+    m_multiline = boolAttribute(element, QStringLiteral("multiline"), false);
+    m_fontSize = truncToInt(doubleAttribute(element, QStringLiteral("fontsize"), 0));
+
+    const QString align = attributeNoCase(element, QStringLiteral("align"), QStringLiteral("left")).toLower();
+    if (align == QLatin1String("left"))
+        m_align = HAlign::Left;
+    else if (align == QLatin1String("center"))
+        m_align = HAlign::Center;
+    else if (align == QLatin1String("right"))
+        m_align = HAlign::Right;
+
+    const QString valign = attributeNoCase(element, QStringLiteral("valign"), QStringLiteral("top")).toLower();
+    if (valign == QLatin1String("top"))
+        m_valign = VAlign::Top;
+    else if (valign == QLatin1String("center"))
+        m_valign = VAlign::Center;
+    else if (valign == QLatin1String("bottom"))
+        m_valign = VAlign::Bottom;
+
+    const QString type = attributeNoCase(element, QStringLiteral("multilineType"), QStringLiteral("any")).toLower();
+    if (type == QLatin1String("words"))
+        m_multilineType = Words;
+    else if (type == QLatin1String("any"))
+        m_multilineType = Any;
+
+    const QStringList styles = attributeNoCase(element, QStringLiteral("fontstyle")).toLower().split(QLatin1Char(' '));
+    if (styles.contains(QLatin1String("bold")))
+        m_fontStyle |= Bold;
+    if (styles.contains(QLatin1String("italic")))
+        m_fontStyle |= Italic;
+    if (styles.contains(QLatin1String("underline")))
+        m_fontStyle |= Underline;
+    if (styles.contains(QLatin1String("strikeout")))
+        m_fontStyle |= StrikeOut;
+
+    m_formulaString = attributeNoCase(element, QStringLiteral("formulaString"));
+    m_jsonValue = attributeNoCase(element, QStringLiteral("jsonValue"));
+    m_formula = boolAttribute(element, QStringLiteral("formula"), false);
+}
+
+void TextRecord::writeXml(QDomElement &element) const
+{
+    BaseRecord::writeXml(element);
+    m_border.writeXml(element);
+    element.setAttribute(QStringLiteral("fontname"), m_fontName);
+    element.setAttribute(QStringLiteral("fontsize"), m_fontSize);
+    QStringList styles;
+    if (m_fontStyle & Bold)
+        styles << QStringLiteral("bold");
+    if (m_fontStyle & Italic)
+        styles << QStringLiteral("italic");
+    if (m_fontStyle & Underline)
+        styles << QStringLiteral("underline");
+    if (m_fontStyle & StrikeOut)
+        styles << QStringLiteral("strikeout");
+    if (!styles.isEmpty())
+        element.setAttribute(QStringLiteral("fontstyle"), styles.join(QLatin1Char(' ')));
+    element.setAttribute(QStringLiteral("width"), m_width);
+    element.setAttribute(QStringLiteral("height"), m_height);
+
+    static const char *const vWords[] = {"top", "center", "bottom"};
+    static const char *const hWords[] = {"left", "center", "right"};
+    const int v = static_cast<int>(m_valign);
+    const int h = static_cast<int>(m_align);
+    if (v >= 0 && v <= 2)
+        element.setAttribute(QStringLiteral("valign"), QLatin1String(vWords[v]));
+    if (h >= 0 && h <= 2)
+        element.setAttribute(QStringLiteral("align"), QLatin1String(hWords[h]));
+    element.setAttribute(QStringLiteral("multiline"),
+                         m_multiline ? QStringLiteral("true") : QStringLiteral("false"));
+    if (m_multilineType == Any)
+        element.setAttribute(QStringLiteral("multilineType"), QStringLiteral("Any"));
+    else if (m_multilineType == Words)
+        element.setAttribute(QStringLiteral("multilineType"), QStringLiteral("Words"));
+    element.setAttribute(QStringLiteral("formulaString"), m_formulaString);
+    element.setAttribute(QStringLiteral("jsonValue"), m_jsonValue);
+    element.setAttribute(QStringLiteral("formula"), m_formula ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+} // namespace labels

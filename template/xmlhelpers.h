@@ -1,0 +1,20 @@
+#ifndef LABELS_XMLHELPERS_H
+#define LABELS_XMLHELPERS_H
+
+#include <QDomElement>
+#include <QList>
+#include <QString>
+
+// Attribute and element lookups of the template format: names are matched without regard to case.
+bool hasAttributeNoCase(const QDomElement &element, const QString &name);
+QString attributeNoCase(const QDomElement &element, const QString &name,
+                        const QString &defaultValue = QString());
+bool boolAttribute(const QDomElement &element, const QString &name, bool defaultValue);
+int intAttribute(const QDomElement &element, const QString &name, int defaultValue);
+double doubleAttribute(const QDomElement &element, const QString &name, double defaultValue);
+// "No %1 attribute in %2", translated in the QObject context.
+QString noAttributeMessage();
+QList<QDomElement> childElementsByName(const QDomElement &element, const QString &name);
+QDomElement firstChildElementByName(const QDomElement &element, const QString &name);
+
+#endif
