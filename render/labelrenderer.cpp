@@ -140,6 +140,10 @@ bool LabelRenderer::isOutsideLabel(const QRect &rect) const
 {
     if (m_ignoreBounds)
         return false;
+    // An empty record rectangle is outside: QRect's intersection of an empty rectangle at the
+    // origin compares equal to it, which would let a field of no size pass silently.
+    if (rect.isEmpty())
+        return true;
     const QRect label(0, 0, floorDotsF(static_cast<float>(m_width), m_dotsPerMm),
                       floorDotsF(static_cast<float>(m_height), m_dotsPerMm));
     return rect.intersected(label) != rect;
@@ -149,6 +153,10 @@ void LabelRenderer::drawBorder(const labels::BorderAttrs &border, QImage &image,
 {
     const int d = border.width();
     if (d <= 0 || image.isNull())
+        return;
+    // Lines of a pen wider than twice the image lie wholly outside it; returning here also keeps
+    // 2d and 3d below the int range.
+    if (qint64(d) > 2 * qint64(qMax(w, h)))
         return;
     Qt::PenStyle style = Qt::SolidLine;
     if (border.style() == labels::BorderAttrs::Dotted)
@@ -204,7 +212,7 @@ QImage LabelRenderer::renderText(const labels::LabelData &data, const labels::Te
     if (image.isNull())
         return fail(QObject::tr("Field \"%1\" is too large").arg(record.fieldName()));
     image.fill(Qt::transparent);
-    const int dotsPerMeter = static_cast<int>(std::ceil(m_dotsPerMm * 1000));
+    const int dotsPerMeter = labels::truncToInt(std::ceil(m_dotsPerMm * 1000.0f));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
 
@@ -335,12 +343,6 @@ QImage LabelRenderer::renderImage(const labels::LabelData &data, const labels::I
         painter.drawImage(QPoint(i, i), image);
     }
     return result;
-}
-
-QImage LabelRenderer::renderBarcode(const labels::LabelData &data, const labels::BarcodeRecord &record)
-{
-    Q_UNUSED(data)
-    return fail(QObject::tr("Barcode drawing is not available (field \"%1\")").arg(record.fieldName()));
 }
 
 QImage LabelRenderer::renderLabel(const labels::Formatting &tmpl, const labels::LabelData &data)

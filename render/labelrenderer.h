@@ -12,6 +12,8 @@
 #include <QRect>
 #include <QString>
 
+class ZintSymbol;
+
 // Draws labels and single records in printer dots. Millimetres from the template are
 // multiplied by dotsPerMm; all drawing is without antialiasing so every dot is fully black.
 class LabelRenderer
@@ -53,6 +55,40 @@ public:
     static constexpr int maxImageSide = 32767;
     static constexpr qint64 maxImageArea = qint64(1) << 26;
     static bool fitsImageLimits(qint64 w, qint64 h);
+
+    // ---- Barcode drawing (labelrenderer_barcode.cpp, _ean.cpp, _databar.cpp, _2d.cpp) ----
+    // Each family draws the record from the symbol that renderBarcode prepared and returns
+    // its image, or a null image with errorString().
+    QImage renderLinearBarcode(ZintSymbol &symbol, const labels::LabelData &data, const labels::BarcodeRecord &record);
+    QImage renderEan8(ZintSymbol &symbol, const labels::LabelData &data, const labels::BarcodeRecord &record);
+    QImage renderEan13(ZintSymbol &symbol, const labels::LabelData &data, const labels::BarcodeRecord &record);
+    QImage renderEan13AddOn(ZintSymbol &symbol, const labels::LabelData &data, const labels::BarcodeRecord &record);
+    QImage renderDataBar(ZintSymbol &symbol, const labels::LabelData &data, const labels::BarcodeRecord &record);
+    QImage renderDataBarExpandedStacked(ZintSymbol &symbol, const labels::LabelData &data,
+                                        const labels::BarcodeRecord &record);
+    // One segments-per-row attempt: on success appends w, h (mm) and the text height (dots) to
+    // sizes and leaves the text to print in text.
+    bool tryStackedLayout(ZintSymbol &symbol, const QByteArray &bytes, const labels::BarcodeRecord &record,
+                          int segments, QList<double> &sizes, QString &text);
+    QImage renderCode16k(ZintSymbol &symbol, const labels::LabelData &data, const labels::BarcodeRecord &record);
+    QImage renderPdf417(ZintSymbol &symbol, const labels::LabelData &data, const labels::BarcodeRecord &record,
+                        int m, int k);
+    QImage renderQrCode(ZintSymbol &symbol, const labels::LabelData &data, const labels::BarcodeRecord &record,
+                        int m, int k);
+    QImage renderDataMatrix(ZintSymbol &symbol, const labels::LabelData &data, const labels::BarcodeRecord &record);
+
+private:
+    // Encodes the bytes; on failure sets "Field \"%1\" %2" with zint's text and returns false.
+    bool encodeBarcode(ZintSymbol &symbol, const QByteArray &bytes, const labels::BarcodeRecord &record);
+    // The ASCII check of barcode values; on failure sets the message and returns false.
+    bool checkBarcodeAscii(const QString &value, const labels::BarcodeRecord &record);
+    // Allocation guard and bounds test of a finished barcode box (label orientation, dots).
+    bool checkBarcodeBox(const labels::BarcodeRecord &record, qint64 w, qint64 h, qint64 imageW, qint64 imageH);
+    QImage renderEanFamily(int family, ZintSymbol &main, const labels::LabelData &data,
+                           const labels::BarcodeRecord &record);
+    QImage renderMatrixSymbol(ZintSymbol &symbol, const labels::LabelData &data, const labels::BarcodeRecord &record,
+                              int m, int k, bool checkAscii);
+    // ---- end of barcode drawing ----
 
 private:
     // The record rectangle on the label: whole-millimetre position, single-precision products.

@@ -11,7 +11,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
   libzint-dev libcups2-dev libbenchmark-dev)
 # Extra packages the tests need: fonts, and the independent decoders and viewers.
 TEST_PACKAGES=(fonts-dejavu-core fonts-liberation2
-  zint zbar-tools zxing-cpp-tools python3-zxing-cpp python3-pil dmtx-utils)
+  zint zbar-tools zxing-cpp-tools python3-zxing-cpp python3-pil dmtx-utils
+  netpbm graphicsmagick ffmpeg
+  cups cups-client)
 
 missing_packages() {
   local p
@@ -56,4 +58,17 @@ build_project() {
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja "$@"
   fi
   cmake --build "$BUILD_DIR" -j "$JOBS"
+}
+
+# The ZPL renderer the translator tests compare with, installed from the committed lock file;
+# skipped when node_modules already matches it.
+ensure_zpl_renderer() {
+  local dir="$ROOT/tests/zpl"
+  if [ -f "$dir/node_modules/.package-lock.json" ] &&
+     [ ! "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+    return 0
+  fi
+  command -v node >/dev/null 2>&1 || ensure_packages nodejs
+  command -v npm >/dev/null 2>&1 || ensure_packages npm
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
 }

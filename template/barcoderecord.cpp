@@ -63,7 +63,7 @@ void BarcodeRecord::writeXml(QDomElement &element) const
     BaseRecord::writeXml(element);
     if (m_type >= 0 && m_type < typeNames.size())
         element.setAttribute(QStringLiteral("type"), typeNames.at(m_type));
-    element.setAttribute(QStringLiteral("height"), m_height);
+    setDoubleAttribute(element, QStringLiteral("height"), m_height);
     if (m_width != -1)
         element.setAttribute(QStringLiteral("width"), m_width);
     element.setAttribute(QStringLiteral("fontsize"), m_fontSize);

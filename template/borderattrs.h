@@ -11,7 +11,8 @@ namespace labels {
 class BorderAttrs
 {
 public:
-    enum BorderStyle { Solid = 0, Dotted = 1, Dashed = 2, Double = 3 };
+    // A fixed underlying type, so that any stored number is a valid value (the writer skips unknown ones).
+    enum BorderStyle : int { Solid = 0, Dotted = 1, Dashed = 2, Double = 3 };
     enum Side { Left = 1, Top = 2, Right = 4, Bottom = 8 };
     Q_DECLARE_FLAGS(Sides, Side)
 

@@ -22,8 +22,8 @@ void ImageRecord::readXml(const QDomElement &element)
 
 void ImageRecord::writeXml(QDomElement &element) const
 {
-    element.setAttribute(heightAttribute, m_height);
-    element.setAttribute(widthAttribute, m_width);
+    setDoubleAttribute(element, heightAttribute, m_height);
+    setDoubleAttribute(element, widthAttribute, m_width);
     BaseRecord::writeXml(element);
     m_border.writeXml(element);
 }

@@ -9,10 +9,112 @@
 
 #include <QDomDocument>
 #include <QDomNamedNodeMap>
-#include <QStringList>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
 
 namespace {
+
+// The format needs four levels and about two dozen attributes per element. The DOM parser
+// recurses once per level (a deep document overflows the stack), and every case-insensitive
+// attribute lookup walks the element's attribute map at a cost growing with the square of its
+// size, so such documents are refused before the DOM sees them. The check is a plain linear
+// scan of the markup: Qt's stream reader compares every attribute with all earlier ones and is
+// itself quadratic on a hostile element.
+const int maxElementDepth = 256;
+const int maxElementAttributes = 64;
+
+// The reason a text exceeds the limits, or an empty string. The scan is exact for well-formed
+// XML; where the text is malformed it stops or guesses, and the DOM parser reports the fault.
+QString limitViolation(const QString &xml)
+{
+    const QChar *const text = xml.constData();
+    const int size = xml.size();
+    const auto startsWith = [&](int at, const char *prefix) {
+        for (int k = 0; prefix[k]; ++k) {
+            if (at + k >= size || text[at + k] != QLatin1Char(prefix[k]))
+                return false;
+        }
+        return true;
+    };
+    const auto skipPast = [&](int from, const QString &end) {
+        const int at = xml.indexOf(end, from);
+        return at < 0 ? size : at + end.size();
+    };
+
+    int depth = 0;
+    int i = 0;
+    while (i < size) {
+        if (text[i] != QLatin1Char('<')) {
+            ++i;
+            continue;
+        }
+        if (startsWith(i, "<!--")) {
+            i = skipPast(i + 4, QStringLiteral("-->"));
+        } else if (startsWith(i, "<![CDATA[")) {
+            i = skipPast(i + 9, QStringLiteral("]]>"));
+        } else if (startsWith(i, "<?")) {
+            i = skipPast(i + 2, QStringLiteral("?>"));
+        } else if (startsWith(i, "<!")) {
+            // A document type declaration, possibly with an internal subset in brackets whose
+            // comments and processing instructions may hold stray quotes.
+            int bracket = 0;
+            QChar quote;
+            for (++i; i < size; ++i) {
+                const QChar c = text[i];
+                if (!quote.isNull()) {
+                    if (c == quote)
+                        quote = QChar();
+                } else if (startsWith(i, "<!--")) {
+                    i = skipPast(i + 4, QStringLiteral("-->")) - 1;
+                } else if (startsWith(i, "<?")) {
+                    i = skipPast(i + 2, QStringLiteral("?>")) - 1;
+                } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                    quote = c;
+                } else if (c == QLatin1Char('[')) {
+                    ++bracket;
+                } else if (c == QLatin1Char(']')) {
+                    --bracket;
+                } else if (c == QLatin1Char('>') && bracket <= 0) {
+                    break;
+                }
+            }
+            ++i;
+        } else if (startsWith(i, "</")) {
+            --depth;
+            i = skipPast(i + 2, QStringLiteral(">"));
+        } else {
+            int nameEnd = i + 1;
+            while (nameEnd < size && !text[nameEnd].isSpace() && text[nameEnd] != QLatin1Char('/')
+                   && text[nameEnd] != QLatin1Char('>'))
+                ++nameEnd;
+            int attributes = 0;
+            QChar quote;
+            int j = nameEnd;
+            for (; j < size; ++j) {
+                const QChar c = text[j];
+                if (!quote.isNull()) {
+                    if (c == quote)
+                        quote = QChar();
+                } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                    quote = c;
+                } else if (c == QLatin1Char('=')) {
+                    ++attributes;
+                } else if (c == QLatin1Char('>')) {
+                    break;
+                }
+            }
+            if (attributes > maxElementAttributes)
+                return QObject::tr("Element \"%1\" has more than %2 attributes")
+                    .arg(xml.mid(i + 1, nameEnd - i - 1), QString::number(maxElementAttributes));
+            const bool selfClosing = j < size && text[j - 1] == QLatin1Char('/');
+            if (!selfClosing && ++depth > maxElementDepth)
+                return QObject::tr("Elements are nested more than %1 levels deep").arg(maxElementDepth);
+            i = j + 1;
+        }
+    }
+    return QString();
+}
 
 int toIntOrZero(const QString &text)
 {
@@ -108,15 +210,16 @@ void readExpressionData(const QDomElement &expressionData, labels::Formatting &t
     tmpl.tables = tables;
 }
 
-// Whether a Record may omit "Value": not when a non-static record prints that field.
-bool needsValue(const labels::Formatting &tmpl, const QString &fieldName)
+// The field names that a Record may not leave without "Value": those of non-static records.
+QSet<QString> fieldsNeedingValue(const labels::Formatting &tmpl)
 {
+    QSet<QString> names;
     for (const labels::RecordEntry &entry : tmpl.records()) {
         const auto record = entry.record();
-        if (record->fieldName() == fieldName && !record->isStatic())
-            return true;
+        if (!record->isStatic())
+            names.insert(record->fieldName());
     }
-    return false;
+    return names;
 }
 
 } // namespace
@@ -134,6 +237,10 @@ bool TemplateReader::failFormat(const QString &message)
 
 bool TemplateReader::read(const QString &xml, labels::Formatting &tmpl, QList<labels::LabelData> &labels)
 {
+    const QString violation = limitViolation(xml);
+    if (!violation.isEmpty())
+        return fail(QObject::tr("XML parser error %1").arg(violation));
+
     QDomDocument document;
     QString parserMessage;
     if (!document.setContent(xml, &parserMessage))
@@ -185,6 +292,8 @@ bool TemplateReader::read(const QString &xml, labels::Formatting &tmpl, QList<la
     if (labelsElement.isNull())
         return failFormat(QObject::tr("No \"Labels\" element as child of \"Data\" element"));
 
+    const QSet<QString> needingValue = fieldsNeedingValue(tmpl);
+
     for (const QDomElement &labelElement : childElementsByName(labelsElement, QStringLiteral("Label"))) {
         labels::LabelData label;
         label.m_quantity = toIntOrZero(attributeNoCase(labelElement, QStringLiteral("Quantity"), QStringLiteral("1")));
@@ -199,7 +308,7 @@ bool TemplateReader::read(const QString &xml, labels::Formatting &tmpl, QList<la
                 value = attributeNoCase(recordElement, QStringLiteral("Value"));
                 if (value.isNull())
                     value = QLatin1String(""); // present but empty is not absent
-            } else if (needsValue(tmpl, fieldName)) {
+            } else if (needingValue.contains(fieldName)) {
                 return failFormat(QObject::tr("No \"Value\" attribute in \"Record\" element with \"FieldName\" \"%0\"")
                                       .replace(QLatin1String("%0"), fieldName));
             }

@@ -95,8 +95,8 @@ void TextRecord::writeXml(QDomElement &element) const
         styles << QStringLiteral("strikeout");
     if (!styles.isEmpty())
         element.setAttribute(QStringLiteral("fontstyle"), styles.join(QLatin1Char(' ')));
-    element.setAttribute(QStringLiteral("width"), m_width);
-    element.setAttribute(QStringLiteral("height"), m_height);
+    setDoubleAttribute(element, QStringLiteral("width"), m_width);
+    setDoubleAttribute(element, QStringLiteral("height"), m_height);
 
     static const char *const vWords[] = {"top", "center", "bottom"};
     static const char *const hWords[] = {"left", "center", "right"};

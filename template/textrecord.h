@@ -15,7 +15,7 @@ public:
     // Scoped, because both alignments have a Center.
     enum class HAlign { Left = 0, Center = 1, Right = 2 };
     enum class VAlign { Top = 0, Center = 1, Bottom = 2 };
-    enum MType { Words = 0, Any = 1 };
+    enum MType : int { Words = 0, Any = 1 }; // fixed type: any stored number is valid, see BorderStyle
     enum FontStyleFlag { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
     Q_DECLARE_FLAGS(FontStyle, FontStyleFlag)
 

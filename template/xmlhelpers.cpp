@@ -3,6 +3,8 @@
 #include <QDomNamedNodeMap>
 #include <QObject>
 
+#include <cmath>
+
 namespace {
 
 // The attribute whose lower-cased name equals the lower-cased name, first in attribute order.
@@ -60,9 +62,16 @@ double doubleAttribute(const QDomElement &element, const QString &name, double d
     if (attr.isNull())
         return defaultValue;
     bool ok = false;
-    // QString::toDouble is locale-independent: a point is the separator.
+    // QString::toDouble is locale-independent: a point is the separator. It also accepts
+    // "nan" and "inf", which are not decimal numbers and would poison every size computed
+    // from them, while "1e400" already fails as an overflow.
     const double value = attr.value().toDouble(&ok);
-    return ok ? value : defaultValue;
+    return ok && std::isfinite(value) ? value : defaultValue;
+}
+
+void setDoubleAttribute(QDomElement &element, const QString &name, double value)
+{
+    element.setAttribute(name, QString::number(value, 'g', 16));
 }
 
 QString noAttributeMessage()

@@ -12,6 +12,8 @@ QString attributeNoCase(const QDomElement &element, const QString &name,
 bool boolAttribute(const QDomElement &element, const QString &name, bool defaultValue);
 int intAttribute(const QDomElement &element, const QString &name, int defaultValue);
 double doubleAttribute(const QDomElement &element, const QString &name, double defaultValue);
+// Writes a double in the shortest "%.16g" form (25.4, not the DOM's 25.399999999999999).
+void setDoubleAttribute(QDomElement &element, const QString &name, double value);
 // "No %1 attribute in %2", translated in the QObject context.
 QString noAttributeMessage();
 QList<QDomElement> childElementsByName(const QDomElement &element, const QString &name);

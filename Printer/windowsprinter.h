@@ -1,0 +1,50 @@
+#ifndef WINDOWSPRINTER_H
+#define WINDOWSPRINTER_H
+
+#include "printerinfo.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QList>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+extern const QString clientSideRenderingServersKey;
+extern const QString localPrintersKey;
+extern const QStringList supportedBrands;
+
+// An open printer: online test and raw output, with the text of its last failure.
+class Printer
+{
+    Q_DECLARE_TR_FUNCTIONS(Printer)
+
+public:
+    explicit Printer(const PrinterInfo &info);
+    Printer(const Printer &) = delete;
+    Printer &operator=(const Printer &) = delete;
+
+    PrinterInfo info() const { return printer; }
+    QString lastError() const { return error; }
+
+    bool isOnline(bool &online);
+    bool print(const QByteArray &data, int copies);
+    bool openSpooler();
+
+    static QList<PrinterInfo> enumerate();
+    static PrinterInfo printerInfo(const QString &id);
+    static bool exists(const QString &id);
+
+private:
+    PrinterInfo printer;
+    QString error;
+};
+
+PrinterInfo printerInfoFromRegistry(QSettings &key);
+bool isSupportedBrand(QString manufacturer);
+bool isRdpPrinterId(QString id);
+bool parseRdpPrinterId(QString id, QString &manufacturer, QString &printerKey, QString &printerName);
+QString win32ErrorText();
+bool pingHost(QString host);
+
+#endif // WINDOWSPRINTER_H

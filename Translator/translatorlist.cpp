@@ -1,0 +1,47 @@
+#include "translatorlist.h"
+
+#include "dlp_translator.h"
+#include "dp_translator.h"
+#include "epl_translator.h"
+#include "ezpl_translator.h"
+#include "jscript_translator.h"
+#include "sbpl_translator.h"
+#include "tpcl_translator.h"
+#include "tspl_tspl2_translator.h"
+#include "zpl_translator.h"
+
+#include <utility>
+
+namespace translators {
+
+const QList<AbstractTranslator *> &allTranslators()
+{
+    static const QList<AbstractTranslator *> list {
+        new TSPL_TSPL2_Translator, new ZPL_Translator, new DLP_Translator,
+        new TPCL_Translator, new SBPL_Translator, new JScript_Translator,
+        new EPL_Translator, new DP_Translator, new EZPL_Translator,
+    };
+    return list;
+}
+
+AbstractTranslator *createTranslator(QString language, QString manufacturer)
+{
+    // Keys in the order they are tried, with the translator's place in allTranslators().
+    static const std::pair<const char *, int> keys[] = {
+        {"DPL", 2}, {"EPL", 6}, {"TPCL", 3}, {"TSPL", 0}, {"ZPL", 1},
+        {"DP", 7}, {"EZPL", 8}, {"SBPL", 4}, {"JSCRIPT", 5},
+    };
+    const QList<AbstractTranslator *> &list = allTranslators();
+    const QString key = language.toUpper();
+    for (const auto &entry : keys) {
+        if (key == QLatin1String(entry.first))
+            return list.at(entry.second);
+    }
+    for (AbstractTranslator *translator : list) {
+        if (translator->matchesManufacturer(manufacturer))
+            return translator;
+    }
+    return nullptr;
+}
+
+} // namespace translators

@@ -1,0 +1,26 @@
+#ifndef REGISTRY_H
+#define REGISTRY_H
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+// The printer registry store. The keys the system reads under
+// "HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Print\Printers" and under
+// the Client Side Rendering servers key are synthesised from the CUPS queues, then the keys of
+// the INI file named by ORVANTA_REGISTRY (groups named by the registry path) are laid over them.
+// Each opened key is a read-only snapshot taken at the time it is opened.
+struct RegistryKeyCloser
+{
+    void operator()(QSettings *key) const;
+};
+using RegistryKey = std::unique_ptr<QSettings, RegistryKeyCloser>;
+
+// The key at path (backslash-separated); a key that does not exist opens empty.
+// The QSettings is positioned at the key: values are "Name" or "Subkey/Name".
+RegistryKey openRegistryKey(const QString &path);
+// The path of an opened key, backslash-separated, such that opening it again reaches the key.
+QString registryKeyPath(const QSettings &key);
+
+#endif // REGISTRY_H

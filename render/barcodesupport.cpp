@@ -1,0 +1,215 @@
+#include "barcodesupport.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextOption>
+#include <QTransform>
+
+#include <cmath>
+
+bool isDigitsOnly(const QByteArray &bytes)
+{
+    for (char c : bytes) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+char gs1CheckDigit(const QByteArray &digits)
+{
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i)
+        sum += (digits.at(i) - '0') * (i % 2 == 0 ? 3 : 1);
+    return char('0' + (10 - sum % 10) % 10);
+}
+
+QByteArray padGs1Fields(const QByteArray &bytes, bool withCheckDigit)
+{
+    QList<QByteArray> pieces = bytes.split('[');
+    for (QByteArray &piece : pieces) {
+        const bool sscc = piece.size() == 20 && piece.startsWith("00]") && isDigitsOnly(piece.mid(3));
+        const bool gtin = piece.size() == 16 && piece.startsWith("01]") && isDigitsOnly(piece.mid(3));
+        if (sscc || gtin)
+            piece.append(withCheckDigit ? gs1CheckDigit(piece.mid(3)) : '0');
+    }
+    return pieces.join('[');
+}
+
+} // namespace
+
+QByteArray fixGs1AiLength(const QByteArray &bytes)
+{
+    return padGs1Fields(bytes, false);
+}
+
+namespace barcode {
+
+namespace {
+
+int saturate(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(qBound(-dotLimit, value, dotLimit));
+}
+
+// The digits of the first "[ai]" field, as [begin, end) offsets into the bytes, or false.
+bool findAiField(const QByteArray &bytes, const char *ai, int &begin, int &end)
+{
+    const QByteArray tag = QByteArray("[") + ai + "]";
+    const int at = bytes.indexOf(tag);
+    if (at < 0)
+        return false;
+    begin = at + tag.size();
+    end = bytes.indexOf('[', begin);
+    if (end < 0)
+        end = bytes.size();
+    return true;
+}
+
+} // namespace
+
+int floorDots(double value)
+{
+    return saturate(std::floor(value));
+}
+
+int ceilDots(double value)
+{
+    return saturate(std::ceil(value));
+}
+
+int truncDots(double value)
+{
+    return saturate(std::trunc(value));
+}
+
+QByteArray gs1Brackets(const QByteArray &bytes)
+{
+    QByteArray result = bytes;
+    for (char &c : result) {
+        if (c == '(')
+            c = '[';
+        else if (c == ')')
+            c = ']';
+    }
+    return result;
+}
+
+QString gs1Parentheses(const QByteArray &bytes)
+{
+    QByteArray result = bytes;
+    for (char &c : result) {
+        if (c == '[')
+            c = '(';
+        else if (c == ']')
+            c = ')';
+    }
+    return QString::fromUtf8(result);
+}
+
+QByteArray applyGs1CheckDigit(const QByteArray &bytes)
+{
+    int begin = 0;
+    int end = 0;
+    int length = 18;
+    if (!findAiField(bytes, "00", begin, end)) {
+        length = 14;
+        if (!findAiField(bytes, "01", begin, end))
+            return bytes;
+    }
+    if (end - begin < length)
+        return bytes; // too short to carry the digit; zint reports the length
+    const int last = begin + length - 1;
+    int sum = 0;
+    for (int i = begin; i < last; ++i) {
+        const char c = bytes.at(i);
+        if (c < '0' || c > '9')
+            return bytes; // not a number; zint reports the data
+        sum += (c - '0') * (((i - begin) % 2 == 0) ? 3 : 1);
+    }
+    QByteArray result = bytes;
+    result[last] = char('0' + (10 - sum % 10) % 10);
+    return result;
+}
+
+QByteArray completeGs1AiLength(const QByteArray &bytes)
+{
+    return padGs1Fields(bytes, true);
+}
+
+QFont textFont(int pointSize)
+{
+    QFont font(QStringLiteral("Arial"));
+    if (pointSize > 0)
+        font.setPointSize(qMin(pointSize, 4096));
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+QFontMetricsF textMetrics(int pointSize, float dotsPerMm)
+{
+    // The metrics take the resolution of the device at construction and keep no reference to it.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    const int dotsPerMeter = qMax(1, ceilDots(static_cast<double>(dotsPerMm) * 1000));
+    scratch.setDotsPerMeterX(dotsPerMeter);
+    scratch.setDotsPerMeterY(dotsPerMeter);
+    QFont font(QStringLiteral("Arial"));
+    if (pointSize > 0)
+        font.setPointSize(qMin(pointSize, 4096));
+    return QFontMetricsF(font, &scratch);
+}
+
+QSizeF measureText(const QFontMetricsF &metrics, const QString &text)
+{
+    // What QPainter::boundingRect gives for the default QTextOption: left-aligned, word wrap.
+    return metrics.boundingRect(QRectF(0, 0, 1, 1), Qt::AlignLeft | Qt::TextWordWrap, text).size();
+}
+
+QSizeF measureText(const QString &text, int pointSize, float dotsPerMm)
+{
+    return measureText(textMetrics(pointSize, dotsPerMm), text);
+}
+
+QImage newImage(int w, int h, float dotsPerMm)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    const int dotsPerMeter = qMax(1, ceilDots(static_cast<double>(dotsPerMm) * 1000));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    return image;
+}
+
+QImage turned(const QImage &image, int orientation)
+{
+    int angle = 0;
+    if (orientation == 90)
+        angle = -90;
+    else if (orientation == 180)
+        angle = 180;
+    else if (orientation == 270)
+        angle = 90;
+    if (angle == 0)
+        return image;
+    QTransform turn;
+    turn.rotate(angle);
+    return image.transformed(turn, Qt::FastTransformation);
+}
+
+int growWhileBelow(int start, qint64 count, qint64 extra, qint64 limit)
+{
+    if (count <= 0)
+        return start;
+    // Smallest m with (m + 1) × count + extra >= limit, found without looping up to the limit.
+    const qint64 room = limit - extra;
+    qint64 m = room <= 0 ? 0 : (room + count - 1) / count - 1;
+    return int(qBound<qint64>(start, m, qint64(dotLimit)));
+}
+
+} // namespace barcode

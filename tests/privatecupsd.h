@@ -1,0 +1,34 @@
+#ifndef PRIVATECUPSD_H
+#define PRIVATECUPSD_H
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A cupsd of the test's own: configuration, spool and socket in a fresh folder, reached
+// through CUPS_SERVER (set for this process and its children). It never touches the
+// system's CUPS, and it dies with the test process even when the test crashes.
+class PrivateCupsd
+{
+public:
+    PrivateCupsd();
+    ~PrivateCupsd();
+
+    bool start();
+    void stop();
+    QString errorText() const { return error; }
+    QString socketPath() const;
+
+    // Runs a CUPS client tool (lpadmin, cupsdisable, ...) against this scheduler.
+    bool run(const QString &program, const QStringList &arguments);
+
+private:
+    std::unique_ptr<QTemporaryDir> root;
+    QProcess daemon;
+    QString error;
+};
+
+#endif // PRIVATECUPSD_H

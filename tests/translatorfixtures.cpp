@@ -1,0 +1,302 @@
+#include "translatorfixtures.h"
+
+#include "borderattrs.h"
+#include "formatting.h"
+#include "labeldata.h"
+#include "labelrenderer.h"
+#include "textrecord.h"
+
+#include <QColor>
+#include <QProcess>
+#include <QRandomGenerator>
+
+namespace TranslatorFixtures {
+
+QImage blank(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Mono);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    image.fill(1);
+    return image;
+}
+
+void ink(QImage &image, int x, int y)
+{
+    image.setPixel(x, y, 0);
+}
+
+static labels::TextRecord text(int left, int top, double width, double height, const QString &value,
+                               int fontSize, bool border)
+{
+    labels::TextRecord record;
+    record.setLeft(left);
+    record.setTop(top);
+    record.setWidth(width);
+    record.setHeight(height);
+    record.setStatic(true);
+    record.setValue(value);
+    record.setFontSize(fontSize);
+    record.setFontName(defaultFontFamily());
+    if (border) {
+        labels::BorderAttrs frame;
+        frame.setWidth(2);
+        frame.setSides(labels::BorderAttrs::Left | labels::BorderAttrs::Top
+                       | labels::BorderAttrs::Right | labels::BorderAttrs::Bottom);
+        record.setBorder(frame);
+    }
+    return record;
+}
+
+QImage renderedLabel(int widthMm, int heightMm, float dotsPerMm, int columns)
+{
+    labels::Formatting tmpl;
+    tmpl.setWidth(widthMm);
+    tmpl.setHeight(heightMm);
+    const double w = widthMm, h = heightMm;
+    tmpl.records().append(labels::RecordEntry(text(0, 0, w, h, QStringLiteral(" "), 8, true)));
+    tmpl.records().append(labels::RecordEntry(text(2, 2, w - 4, h * 0.25, QStringLiteral("ORVANTA 0123456789"), 12, true)));
+    tmpl.records().append(labels::RecordEntry(text(3, int(h * 0.3) + 1, w - 6, h * 0.3,
+                                                   QStringLiteral("Label text, Ж Щ Ё; WWW @#%"), 9, false)));
+    tmpl.records().append(labels::RecordEntry(text(widthMm / 2, int(h * 0.65), w / 2 - 2, h * 0.3,
+                                                   QStringLiteral("1234 5678"), 10, true)));
+    LabelRenderer renderer;
+    renderer.setDotsPerMm(dotsPerMm);
+    renderer.setWidth(widthMm);
+    renderer.setHeight(heightMm);
+    const QImage label = renderer.renderLabel(tmpl, labels::LabelData());
+    if (label.isNull()) {
+        qWarning("renderLabel failed: %s", qPrintable(renderer.errorString()));
+        return QImage();
+    }
+    // The driver draws each label by colour onto its row canvas.
+    QImage row = blank(label.width() * columns, label.height());
+    for (int c = 0; c < columns; ++c) {
+        for (int y = 0; y < label.height(); ++y) {
+            for (int x = 0; x < label.width(); ++x) {
+                if (qGray(label.pixel(x, y)) < 128)
+                    ink(row, c * label.width() + x, y);
+            }
+        }
+    }
+    return row;
+}
+
+QImage noise(int width, int height, quint32 seed)
+{
+    QImage image = blank(width, height);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y) {
+        uchar *line = image.scanLine(y);
+        for (int i = 0; i < image.bytesPerLine(); ++i)
+            line[i] = uchar(random.bounded(256));
+    }
+    return image;
+}
+
+QImage controlBytes(int width, int height)
+{
+    static const uchar values[] = {0x0D, 0x0A, 0x02, 0x03, 0x1B, 0x7C, 0x7D, 0xC0, 0xC1};
+    QImage image = blank(width, height);
+    int k = 0;
+    for (int y = 0; y < height; ++y) {
+        uchar *line = image.scanLine(y);
+        for (int i = 0; i < image.bytesPerLine(); ++i, ++k) {
+            const uchar v = values[k % int(sizeof values)];
+            line[i] = (k / int(sizeof values)) % 2 ? v : uchar(~v);
+        }
+    }
+    return image;
+}
+
+QList<NamedImage> standardImages()
+{
+    QList<NamedImage> list;
+    list.append({QStringLiteral("label-58x40-203dpi"), renderedLabel(58, 40, 8.0f), 8.0f});
+    list.append({QStringLiteral("label-2cols-43x25-300dpi"), renderedLabel(43, 25, 300 / 25.4f, 2), 300 / 25.4f});
+    list.append({QStringLiteral("all-white-100x20"), blank(100, 20), 8.0f});
+    QImage black = blank(64, 16);
+    black.fill(0);
+    list.append({QStringLiteral("all-black-64x16"), black, 8.0f});
+    QImage blackOdd = blank(37, 5);
+    blackOdd.fill(0);
+    list.append({QStringLiteral("all-black-37x5"), blackOdd, 8.0f});
+    QImage one = blank(1, 1);
+    one.fill(0);
+    list.append({QStringLiteral("one-dot"), one, 8.0f});
+    list.append({QStringLiteral("noise-13x9"), noise(13, 9, 1), 8.0f});
+    list.append({QStringLiteral("noise-100x7"), noise(100, 7, 2), 8.0f});
+    list.append({QStringLiteral("noise-one-row-203x1"), noise(203, 1, 3), 8.0f});
+    list.append({QStringLiteral("noise-257x40"), noise(257, 40, 4), 8.0f});
+    list.append({QStringLiteral("control-bytes-96x12"), controlBytes(96, 12), 8.0f});
+    QImage stripes = blank(70, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 70; ++x)
+            if ((x / (1 + y % 5)) % 2)
+                ink(stripes, x, y);
+    list.append({QStringLiteral("stripes-70x30"), stripes, 8.0f});
+    return list;
+}
+
+QString checkImages(const QList<NamedImage> &images)
+{
+    for (const NamedImage &n : images) {
+        if (n.image.isNull())
+            return n.name + QStringLiteral(" is null");
+        if (n.name.startsWith(QLatin1String("label")) && isWhite(n.image, 0, 0, n.image.width(), n.image.height()))
+            return n.name + QStringLiteral(" has no ink");
+    }
+    return QString();
+}
+
+bool isInk(const QImage &image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 128;
+}
+
+QString compareInk(const QImage &actual, const QImage &expected)
+{
+    if (actual.size() != expected.size())
+        return QStringLiteral("size %1x%2, expected %3x%4").arg(actual.width()).arg(actual.height())
+                .arg(expected.width()).arg(expected.height());
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (isInk(actual, x, y) != isInk(expected, x, y))
+                return QStringLiteral("dot %1,%2 differs").arg(x).arg(y);
+    return QString();
+}
+
+QImage region(const QImage &image, int x0, int y0, int width, int height)
+{
+    QImage out = blank(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int sx = x0 + x, sy = y0 + y;
+            if (sx >= 0 && sy >= 0 && sx < image.width() && sy < image.height() && isInk(image, sx, sy))
+                ink(out, x, y);
+        }
+    return out;
+}
+
+bool isWhite(const QImage &image, int x0, int y0, int width, int height)
+{
+    for (int y = y0; y < y0 + height; ++y)
+        for (int x = x0; x < x0 + width; ++x)
+            if (isInk(image, x, y))
+                return false;
+    return true;
+}
+
+QImage fromPnm(const QByteArray &pnm)
+{
+    QList<QByteArray> fields;
+    int pos = 0;
+    while (fields.size() < 4 && pos < pnm.size()) {
+        while (pos < pnm.size() && std::isspace(uchar(pnm[pos])))
+            ++pos;
+        if (pos < pnm.size() && pnm[pos] == '#') {
+            pos = pnm.indexOf('\n', pos);
+            continue;
+        }
+        const int start = pos;
+        while (pos < pnm.size() && !std::isspace(uchar(pnm[pos])))
+            ++pos;
+        fields.append(pnm.mid(start, pos - start));
+    }
+    if (fields.size() < 4 || (fields[0] != "P5" && fields[0] != "P6") || fields[3] != "255")
+        return QImage();
+    ++pos;
+    const int w = fields[1].toInt(), h = fields[2].toInt();
+    const int channels = fields[0] == "P6" ? 3 : 1;
+    if (pnm.size() - pos < w * h * channels)
+        return QImage();
+    QImage image(w, h, QImage::Format_RGB32);
+    const uchar *p = reinterpret_cast<const uchar *>(pnm.constData()) + pos;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x, p += channels)
+            image.setPixel(x, y, channels == 3 ? qRgb(p[0], p[1], p[2]) : qRgb(p[0], p[0], p[0]));
+    return image;
+}
+
+QByteArray spelledOut(const QByteArray &text)
+{
+    QByteArray out = text;
+    out.replace("<STX>", "\x02").replace("<ETX>", "\x03").replace("<ESC>", "\x1B")
+       .replace("<CR>", "\r").replace("<LF>", "\n");
+    return out;
+}
+
+int pcxLength(const QByteArray &data, int from, QString *error)
+{
+    // Header fields by their file offsets; the RLE walk below follows the ZSoft description.
+    if (data.size() - from < 128 || uchar(data[from]) != 10 || data[from + 2] != 1) {
+        *error = QStringLiteral("no run-length PCX header");
+        return -1;
+    }
+    const auto word = [&](int offset) { return int(uchar(data[from + offset])) | int(uchar(data[from + offset + 1])) << 8; };
+    const int height = word(10) - word(6) + 1;
+    const int lineBytes = uchar(data[from + 65]) * word(66);
+    int p = from + 128;
+    for (int y = 0; y < height; ++y) {
+        int filled = 0;
+        while (filled < lineBytes) {
+            if (p >= data.size()) {
+                *error = QStringLiteral("PCX data end in row %1").arg(y);
+                return -1;
+            }
+            const uchar b = uchar(data[p++]);
+            const int count = b >= 0xC0 ? b - 0xC0 : 1;
+            if (b >= 0xC0)
+                ++p;
+            filled += count;
+        }
+        if (filled != lineBytes) {
+            *error = QStringLiteral("a PCX run crosses the end of row %1").arg(y);
+            return -1;
+        }
+    }
+    if (p > data.size()) {
+        *error = QStringLiteral("PCX data cut");
+        return -1;
+    }
+    if (uchar(data[from + 3]) == 8 && uchar(data[from + 65]) == 1)
+        p += 769;
+    return p - from;
+}
+
+QImage pillowDecode(const QByteArray &pcx, QString *error)
+{
+    static const char script[] =
+        "import sys\n"
+        "from PIL import Image\n"
+        "im = Image.open(sys.stdin.buffer).convert('RGB')\n"
+        "sys.stdout.buffer.write(b'P6\\n%d %d\\n255\\n' % im.size + im.tobytes())\n";
+    const QByteArray ppm = runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QLatin1String(script)}, pcx, error);
+    if (!error->isEmpty())
+        return QImage();
+    return fromPnm(ppm);
+}
+
+QByteArray runTool(const QString &program, const QStringList &arguments, const QByteArray &input,
+                   QString *error)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000)) {
+        if (error)
+            *error = program + QStringLiteral(" did not start");
+        return QByteArray();
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(300000);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (error)
+            *error = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
+        return QByteArray();
+    }
+    if (error)
+        error->clear();
+    return process.readAllStandardOutput();
+}
+
+} // namespace TranslatorFixtures

@@ -1,0 +1,225 @@
+#include "dp_translator.h"
+#include "streamcursor.h"
+#include "translatorfixtures.h"
+
+#include <QtTest>
+
+using namespace translators;
+using namespace TranslatorFixtures;
+
+namespace {
+
+struct DpJob
+{
+    QByteArray text; // the lines with the image block replaced by <IMAGE>
+    QByteArray block;
+    QImage image;
+};
+
+// The run-length image: 0x40 0x02, width and height big-endian, then per row byte-sized runs
+// of alternating colours starting with white, adding up to the row's whole bytes of dots,
+// the last run white.
+bool decodeBlock(const QByteArray &block, QImage *image, QString *error)
+{
+    if (block.size() < 6 || block[0] != '\x40' || block[1] != '\x02')
+        return *error = QStringLiteral("no image header"), false;
+    const int width = uchar(block[2]) << 8 | uchar(block[3]);
+    const int height = uchar(block[4]) << 8 | uchar(block[5]);
+    const int dots = width / 8 * 8;
+    *image = blank(dots, height);
+    int p = 6;
+    for (int y = 0; y < height; ++y) {
+        int x = 0;
+        int runs = 0;
+        while (x < dots || runs % 2 == 0) {
+            if (p >= block.size())
+                return *error = QStringLiteral("block ends in row %1").arg(y), false;
+            const int length = uchar(block[p++]);
+            if (runs == 0 && length > 127)
+                return *error = QStringLiteral("first run of row %1 is %2").arg(y).arg(length), false;
+            if (x + length > dots)
+                return *error = QStringLiteral("row %1 is longer than %2 dots").arg(y).arg(dots), false;
+            if (runs % 2)
+                for (int i = 0; i < length; ++i)
+                    ink(*image, x + i, y);
+            x += length;
+            ++runs;
+        }
+    }
+    if (p != block.size())
+        return *error = QStringLiteral("%1 bytes after the last row").arg(block.size() - p), false;
+    return true;
+}
+
+bool parseDp(const QByteArray &stream, DpJob *job, QString *error)
+{
+    StreamCursor c(stream);
+    QByteArray line;
+    while (c.until('\n', &line)) {
+        if (!line.endsWith('\r'))
+            return *error = QStringLiteral("line without CR LF"), false;
+        job->text += line + '\n';
+        if (line.startsWith("PP")) {
+            int size = 0;
+            StreamCursor pp(line);
+            int x = 0, y = 0;
+            pp.expect("PP") && pp.number(&x) && pp.expect(",") && pp.number(&y) && pp.expect(":PRBUF ")
+                && pp.number(&size) && pp.expect("\r") && pp.expectEnd();
+            if (!pp.error().isEmpty())
+                return *error = pp.error(), false;
+            c.take(size, &job->block) && c.expect("\r\n");
+            job->text += "<IMAGE>\r\n";
+            QByteArray last;
+            c.until('\n', &last) && c.expectEnd();
+            job->text += last + '\n';
+            break;
+        }
+    }
+    *error = c.error();
+    if (!error->isEmpty())
+        return false;
+    job->text.replace("\r", "<CR>").replace("\n", "<LF>");
+    return decodeBlock(job->block, &job->image, error);
+}
+
+} // namespace
+
+class TestTranslatorDp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void values_data();
+    void values();
+    void runs_data();
+    void runs();
+    void decode_data();
+    void decode();
+
+private:
+    QList<NamedImage> m_images;
+};
+
+void TestTranslatorDp::initTestCase()
+{
+    m_images = standardImages();
+    const QString problem = checkImages(m_images);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestTranslatorDp::values_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("density");
+    QTest::addColumn<int>("xOffset");
+    QTest::addColumn<int>("yOffset");
+    QTest::addColumn<int>("thermal");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray size = "SETUP \"Printing,Media,Print Area,Media Width 464\"<CR><LF>"
+                            "SETUP \"Printing,Media,Print Area,Media Length 320\"<CR><LF>";
+    QTest::newRow("unset-values") << -1 << -100 << -100000 << -100000 << 2 << 1
+        << size + "CLL<CR><LF>PP0,0:PRBUF 1606<CR><LF><IMAGE><CR><LF>PF 1<CR><LF>";
+    QTest::newRow("zero-speed-and-density") << 0 << 0 << 0 << 0 << 7 << 1
+        << size + "CLL<CR><LF>PP0,0:PRBUF 1606<CR><LF><IMAGE><CR><LF>PF 1<CR><LF>";
+    QTest::newRow("speed-density-ribbon") << 5 << 12 << 3 << 4 << 0 << 2
+        << size + "SETUP \"Printing,Print Quality,Print Speed  5\"<CR><LF>"
+                  "SETUP \"Printing,Print Quality,Darkness 12\"<CR><LF>"
+                  "SETUP \"Printing,Media,Print Method,Ribbon (TTR)\"<CR><LF>"
+                  "CLL<CR><LF>PP3,4:PRBUF 1606<CR><LF><IMAGE><CR><LF>PF 2<CR><LF>";
+    QTest::newRow("no-ribbon-negative-x") << 100 << 1 << -5 << 7 << 1 << 0
+        << size + "SETUP \"Printing,Print Quality,Print Speed100\"<CR><LF>"
+                  "SETUP \"Printing,Print Quality,Darkness  1\"<CR><LF>"
+                  "SETUP \"Printing,Media,Print Method,No Ribbon (DT)\"<CR><LF>"
+                  "CLL<CR><LF>PP0,7:PRBUF 1606<CR><LF><IMAGE><CR><LF>PF 0<CR><LF>";
+    QTest::newRow("negative-y-large-x") << -1 << -100 << 123456 << -1 << 2 << 1
+        << size + "CLL<CR><LF>PP123456,0:PRBUF 1606<CR><LF><IMAGE><CR><LF>PF 1<CR><LF>";
+}
+
+void TestTranslatorDp::values()
+{
+    QFETCH(int, speed);
+    QFETCH(int, density);
+    QFETCH(int, xOffset);
+    QFETCH(int, yOffset);
+    QFETCH(int, thermal);
+    QFETCH(int, copies);
+    QFETCH(QByteArray, expected);
+
+    PrintSettings s;
+    s.widthMm = 99; // DP takes the sizes from the image
+    s.heightMm = 99;
+    s.speed = speed;
+    s.density = density;
+    s.xOffset = xOffset;
+    s.yOffset = yOffset;
+    s.thermalTransfer = thermal;
+    s.copies = copies;
+    DpJob job;
+    QString error;
+    // 464 x 320 white: per row 127, 0, 255, 0, 82 (5 bytes), after 6 header bytes.
+    QVERIFY2(parseDp(DP_Translator().translate(blank(464, 320), s), &job, &error), qPrintable(error));
+    QCOMPARE(job.text, expected);
+}
+
+void TestTranslatorDp::runs_data()
+{
+    QTest::addColumn<QImage>("label");
+    QTest::addColumn<QByteArray>("rows"); // the block after its six header bytes
+
+    QTest::newRow("304-white-dots") << blank(304, 1) << QByteArray::fromHex("7F00B1");
+    QImage black200 = blank(304, 1);
+    for (int x = 0; x < 200; ++x)
+        ink(black200, x, 0);
+    QTest::newRow("starts-with-200-black") << black200 << QByteArray::fromHex("00C868");
+    QTest::newRow("300-wide-sends-296") << blank(300, 1) << QByteArray::fromHex("7F00A9");
+    QImage endsBlack = blank(16, 1);
+    ink(endsBlack, 15, 0);
+    QTest::newRow("ends-black-then-empty-white") << endsBlack << QByteArray::fromHex("0F0100");
+    QImage black400 = blank(400, 1);
+    black400.fill(0);
+    QTest::newRow("400-black-runs-split-at-255") << black400 << QByteArray::fromHex("00FF009100");
+    // A white run that fills the row up to the 255 limit ends the row by itself.
+    QTest::newRow("white-limit-on-last-dot") << blank(1912, 1)
+        << QByteArray::fromHex("7F00FF00FF00FF00FF00FF00FF00FF");
+}
+
+void TestTranslatorDp::runs()
+{
+    QFETCH(QImage, label);
+    QFETCH(QByteArray, rows);
+    const QByteArray out = DP_Translator().translate(label, PrintSettings());
+    DpJob job;
+    QString error;
+    QVERIFY2(parseDp(out, &job, &error), qPrintable(error));
+    QCOMPARE(job.block.left(6).toHex(' '), QByteArray::fromHex("4002").toHex(' ') + ' '
+             + QByteArray(1, char(label.width() >> 8)).toHex() + ' ' + QByteArray(1, char(label.width() & 0xFF)).toHex()
+             + " 00 01");
+    QCOMPARE(job.block.mid(6).toHex(' '), rows.toHex(' '));
+}
+
+void TestTranslatorDp::decode_data()
+{
+    QTest::addColumn<QImage>("label");
+    for (const NamedImage &n : m_images)
+        QTest::newRow(qPrintable(n.name)) << n.image;
+    QImage sparse = blank(2000, 4);
+    for (int y = 0; y < 4; ++y)
+        ink(sparse, 1000 + y * 300, y);
+    QTest::newRow("long-white-runs") << sparse;
+}
+
+void TestTranslatorDp::decode()
+{
+    QFETCH(QImage, label);
+    DpJob job;
+    QString error;
+    QVERIFY2(parseDp(DP_Translator().translate(label, PrintSettings()), &job, &error), qPrintable(error));
+    const QString diff = compareInk(job.image, region(label, 0, 0, label.width() / 8 * 8, label.height()));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+QTEST_MAIN(TestTranslatorDp)
+#include "tst_translator_dp.moc"

@@ -1,0 +1,140 @@
+#include "dlp_translator.h"
+#include "streamcursor.h"
+#include "translatorfixtures.h"
+
+#include <QtTest>
+
+using namespace translators;
+using namespace TranslatorFixtures;
+
+namespace {
+
+// The stream with its PCX file cut out (found by walking the PCX rows) and replaced by <PCX>.
+bool splitPcx(const QByteArray &stream, const QByteArray &before, QByteArray *text, QByteArray *pcx, QString *error)
+{
+    const int at = stream.indexOf(before);
+    if (at < 0) {
+        *error = QStringLiteral("no image download");
+        return false;
+    }
+    const int from = at + before.size();
+    const int length = pcxLength(stream, from, error);
+    if (length < 0)
+        return false;
+    *pcx = stream.mid(from, length);
+    *text = stream.left(from) + "<PCX>" + stream.mid(from + length);
+    return true;
+}
+
+} // namespace
+
+class TestTranslatorDpl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void values_data();
+    void values();
+    void decode_data();
+    void decode();
+
+private:
+    QList<NamedImage> m_images;
+};
+
+void TestTranslatorDpl::initTestCase()
+{
+    m_images = standardImages();
+    const QString problem = checkImages(m_images);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestTranslatorDpl::values_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("density");
+    QTest::addColumn<int>("xOffset");
+    QTest::addColumn<int>("yOffset");
+    QTest::addColumn<int>("thermal");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QByteArray>("expected");
+
+    const auto stream = [](const char *media, const char *format, const char *copies) {
+        return QByteArray("<STX>m<CR><STX>M1400<CR><STX>KW0580<CR>") + media
+            + "<STX>d<CR><STX>ICPLBL<PCX><CR><STX>L<CR>D11<CR>" + format
+            + "1Y1100000000000LBL<CR><STX>Q" + copies + "<CR>E<CR><STX>xCGLBL<CR><STX>zC<CR>";
+    };
+    QTest::newRow("unset-values") << -1 << -100 << -100000 << -100000 << 2 << 1
+        << stream("", "H10<CR>PD<CR>C0000<CR>R0000<CR>", "0001");
+    QTest::newRow("thermal-transfer-low-limits") << 0 << 0 << 0 << 0 << 0 << 1
+        << stream("<STX>KcMTT<CR>", "H00<CR>PA<CR>C0000<CR>R0000<CR>", "0001");
+    QTest::newRow("direct-thermal-high-limits") << 15 << 30 << 9999 << 9999 << 1 << 1
+        << stream("<STX>KcMTD<CR>", "H30<CR>PP<CR>C9999<CR>R9999<CR>", "0001");
+    QTest::newRow("past-limits") << 16 << 31 << 10000 << 10000 << 3 << 1
+        << stream("", "H10<CR>PD<CR>C0000<CR>R0000<CR>", "0001");
+    QTest::newRow("below-limits") << -1 << -1 << -1 << -1 << 2 << 1
+        << stream("", "H10<CR>PD<CR>C0000<CR>R0000<CR>", "0001");
+    QTest::newRow("mid-values") << 7 << 5 << 12 << 345 << 2 << 12345
+        << stream("", "H05<CR>PH<CR>C0012<CR>R0345<CR>", "12345");
+}
+
+void TestTranslatorDpl::values()
+{
+    QFETCH(int, speed);
+    QFETCH(int, density);
+    QFETCH(int, xOffset);
+    QFETCH(int, yOffset);
+    QFETCH(int, thermal);
+    QFETCH(int, copies);
+    QFETCH(QByteArray, expected);
+
+    PrintSettings s;
+    s.widthMm = 58;
+    s.heightMm = 40;
+    s.speed = speed;
+    s.density = density;
+    s.xOffset = xOffset;
+    s.yOffset = yOffset;
+    s.thermalTransfer = thermal;
+    s.copies = copies;
+    QByteArray text, pcx;
+    QString error;
+    QVERIFY2(splitPcx(DLP_Translator().translate(blank(16, 2), s), spelledOut("<STX>ICPLBL"), &text, &pcx, &error),
+             qPrintable(error));
+    QCOMPARE(text, spelledOut(expected));
+}
+
+void TestTranslatorDpl::decode_data()
+{
+    QTest::addColumn<QImage>("label");
+    QTest::addColumn<int>("dpi");
+    for (const NamedImage &n : m_images)
+        QTest::newRow(qPrintable(n.name)) << n.image << (n.dotsPerMm > 10 ? 300 : 203);
+}
+
+// The stored PCX file, read by Pillow, is the label; its header carries the printer's dpi.
+void TestTranslatorDpl::decode()
+{
+    QFETCH(QImage, label);
+    QFETCH(int, dpi);
+    PrintSettings s;
+    s.widthMm = 58;
+    s.heightMm = 40;
+    s.dpi = dpi;
+    QByteArray text, pcx;
+    QString error;
+    QVERIFY2(splitPcx(DLP_Translator().translate(label, s), spelledOut("<STX>ICPLBL"), &text, &pcx, &error),
+             qPrintable(error));
+    QVERIFY(text.endsWith(spelledOut("<PCX><CR><STX>L<CR>D11<CR>H10<CR>PD<CR>C0000<CR>R0000<CR>1Y1100000000000LBL<CR>"
+                                     "<STX>Q0001<CR>E<CR><STX>xCGLBL<CR><STX>zC<CR>")));
+    QCOMPARE(int(uchar(pcx[12]) | uchar(pcx[13]) << 8), dpi);
+    QCOMPARE(int(uchar(pcx[14]) | uchar(pcx[15]) << 8), dpi);
+    const QImage decoded = pillowDecode(pcx, &error);
+    QVERIFY2(!decoded.isNull(), qPrintable(error));
+    const QString diff = compareInk(decoded, label);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+QTEST_MAIN(TestTranslatorDpl)
+#include "tst_translator_dpl.moc"

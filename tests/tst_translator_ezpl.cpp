@@ -1,0 +1,163 @@
+#include "ezpl_translator.h"
+#include "streamcursor.h"
+#include "translatorfixtures.h"
+
+#include <QtTest>
+
+using namespace translators;
+using namespace TranslatorFixtures;
+
+namespace {
+
+struct EzplJob
+{
+    int lengthMm = 0, gapMm = 0, widthMm = 0, speed = 0, copies = 0, rowBytes = 0, rows = 0;
+    QByteArray darkness, xOffset, yOffset, media;
+    QImage image;
+};
+
+// EZPL as a printer reads it: CR-ended commands, Q with raw rows of the announced size, 1 bits printed.
+bool parseEzpl(const QByteArray &stream, EzplJob *job, QString *error)
+{
+    StreamCursor c(stream);
+    int darkness = 0, x = 0;
+    c.expect("^Q") && c.number(&job->lengthMm) && c.expect(",") && c.number(&job->gapMm) && c.expect("\r^W")
+        && c.number(&job->widthMm) && c.expect("\r^S") && c.number(&job->speed) && c.expect("\r^H");
+    const int darknessAt = c.pos();
+    c.number(&darkness) && c.expect("\r^P") && c.number(&job->copies) && c.expect("\r^R");
+    job->darkness = stream.mid(darknessAt, stream.indexOf('\r', darknessAt) - darknessAt);
+    const int xAt = c.pos();
+    c.number(&x) && c.expect("\r~Q");
+    job->xOffset = stream.mid(xAt, stream.indexOf('\r', xAt) - xAt);
+    const int yAt = c.pos();
+    QByteArray y;
+    c.until('\r', &y);
+    job->yOffset = stream.mid(yAt, y.size());
+    if (!(y.size() >= 2 && (y[0] == '+' || y[0] == '-') && y.mid(1).toUInt() <= 100 && QByteArray::number(y.mid(1).toUInt()) == y.mid(1)))
+        return *error = QStringLiteral("bad ~Q value ") + QString::fromLatin1(y), false;
+    for (const QByteArray &m : {QByteArray("^AT\r"), QByteArray("^AD\r")})
+        if (stream.mid(c.pos(), m.size()) == m && c.expect(m))
+            job->media = m.trimmed();
+    QByteArray data;
+    c.expect("^L\rQ0,0,") && c.number(&job->rowBytes) && c.expect(",") && c.number(&job->rows) && c.expect("\r")
+        && c.take(job->rowBytes * job->rows, &data) && c.expect("\rE\r") && c.expectEnd();
+    *error = c.error();
+    if (!error->isEmpty())
+        return false;
+    job->image = blank(job->rowBytes * 8, job->rows);
+    for (int r = 0; r < job->rows; ++r)
+        for (int d = 0; d < job->rowBytes * 8; ++d)
+            if (uchar(data[r * job->rowBytes + d / 8]) & (0x80 >> (d % 8)))
+                ink(job->image, d, r);
+    return true;
+}
+
+} // namespace
+
+class TestTranslatorEzpl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void values_data();
+    void values();
+    void decode_data();
+    void decode();
+
+private:
+    QList<NamedImage> m_images;
+};
+
+void TestTranslatorEzpl::initTestCase()
+{
+    m_images = standardImages();
+    const QString problem = checkImages(m_images);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestTranslatorEzpl::values_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("density");
+    QTest::addColumn<int>("xOffset");
+    QTest::addColumn<int>("yOffset");
+    QTest::addColumn<int>("thermal");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QByteArray>("expected"); // everything before ^L
+
+    QTest::newRow("unset-values") << -1 << -100 << -100000 << -100000 << 2 << 1
+        << QByteArray("^Q50,4<CR>^W58<CR>^S4<CR>^H10<CR>^P1<CR>^R00<CR>~Q+0<CR>");
+    QTest::newRow("low-limits") << 2 << 0 << 0 << -100 << 0 << 1
+        << QByteArray("^Q50,4<CR>^W58<CR>^S2<CR>^H00<CR>^P1<CR>^R00<CR>~Q-100<CR>^AT<CR>");
+    QTest::newRow("high-limits") << 7 << 19 << 399 << 100 << 1 << 3
+        << QByteArray("^Q50,4<CR>^W58<CR>^S7<CR>^H19<CR>^P3<CR>^R399<CR>~Q+100<CR>^AD<CR>");
+    QTest::newRow("past-limits") << 8 << 20 << 400 << 101 << 1 << 1
+        << QByteArray("^Q50,4<CR>^W58<CR>^S4<CR>^H10<CR>^P1<CR>^R00<CR>~Q+0<CR>^AD<CR>");
+    QTest::newRow("below-limits") << 1 << -1 << -1 << -101 << 1 << 1
+        << QByteArray("^Q50,4<CR>^W58<CR>^S4<CR>^H10<CR>^P1<CR>^R00<CR>~Q+0<CR>^AD<CR>");
+    QTest::newRow("density-5-x-7-y--5") << 3 << 5 << 7 << -5 << 1 << 1
+        << QByteArray("^Q50,4<CR>^W58<CR>^S3<CR>^H05<CR>^P1<CR>^R07<CR>~Q-5<CR>^AD<CR>");
+    QTest::newRow("x-150-y-0") << 3 << 5 << 150 << 0 << 1 << 1
+        << QByteArray("^Q50,4<CR>^W58<CR>^S3<CR>^H05<CR>^P1<CR>^R150<CR>~Q+0<CR>^AD<CR>");
+    QTest::newRow("copies-not-clamped") << 3 << 5 << 0 << 0 << 9 << 100000
+        << QByteArray("^Q50,4<CR>^W58<CR>^S3<CR>^H05<CR>^P100000<CR>^R00<CR>~Q+0<CR>");
+}
+
+void TestTranslatorEzpl::values()
+{
+    QFETCH(int, speed);
+    QFETCH(int, density);
+    QFETCH(int, xOffset);
+    QFETCH(int, yOffset);
+    QFETCH(int, thermal);
+    QFETCH(int, copies);
+    QFETCH(QByteArray, expected);
+
+    PrintSettings s;
+    s.widthMm = 58;
+    s.heightMm = 50;
+    s.speed = speed;
+    s.density = density;
+    s.xOffset = xOffset;
+    s.yOffset = yOffset;
+    s.thermalTransfer = thermal;
+    s.copies = copies;
+    QImage label = blank(20, 1);
+    ink(label, 19, 0);
+    const QByteArray out = EZPL_Translator().translate(label, s);
+    QCOMPARE(out.left(out.indexOf("^L")), spelledOut(expected));
+    // 20 dots: one row of 4 bytes, the padding sent as 0.
+    QCOMPARE(out.mid(out.indexOf("^L")), spelledOut("^L<CR>Q0,0,4,1<CR>") + QByteArray::fromHex("00001000") + spelledOut("<CR>E<CR>"));
+}
+
+void TestTranslatorEzpl::decode_data()
+{
+    QTest::addColumn<QImage>("label");
+    for (const NamedImage &n : m_images)
+        QTest::newRow(qPrintable(n.name)) << n.image;
+}
+
+void TestTranslatorEzpl::decode()
+{
+    QFETCH(QImage, label);
+    PrintSettings s;
+    s.widthMm = 58;
+    s.heightMm = 40;
+    const QByteArray out = EZPL_Translator().translate(label, s);
+    EzplJob job;
+    QString error;
+    QVERIFY2(parseEzpl(out, &job, &error), qPrintable(error));
+    QCOMPARE(job.lengthMm, 40);
+    QCOMPARE(job.rowBytes, label.bytesPerLine());
+    const QString diff = compareInk(job.image, region(label, 0, 0, job.rowBytes * 8, label.height()));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    if (QByteArray(QTest::currentDataTag()).startsWith("control-bytes")) {
+        // LF and CR inside the data travel as single bytes.
+        const QByteArray data = out.mid(out.indexOf("Q0,0,"));
+        QVERIFY(data.contains(QByteArray("\x0D\x0A\x02\x03\x1B", 5)));
+    }
+}
+
+QTEST_MAIN(TestTranslatorEzpl)
+#include "tst_translator_ezpl.moc"

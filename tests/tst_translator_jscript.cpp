@@ -1,0 +1,178 @@
+#include "jscript_translator.h"
+#include "streamcursor.h"
+#include "translatorfixtures.h"
+
+#include <QtTest>
+
+using namespace translators;
+using namespace TranslatorFixtures;
+
+namespace {
+
+// The image download: ESC "." frames the data, ESC ESC inside it stands for one ESC.
+bool splitDownload(const QByteArray &stream, QByteArray *text, QByteArray *pcx, QString *error)
+{
+    const QByteArray open = "d PCX;ORVLBL\r\x1B.";
+    const int at = stream.indexOf(open);
+    if (at < 0) {
+        *error = QStringLiteral("no image download");
+        return false;
+    }
+    int p = at + open.size();
+    pcx->clear();
+    while (true) {
+        if (p + 1 >= stream.size()) {
+            *error = QStringLiteral("the data are not closed");
+            return false;
+        }
+        if (stream[p] == '\x1B') {
+            if (stream[p + 1] == '\x1B') {
+                pcx->append('\x1B');
+                p += 2;
+                continue;
+            }
+            if (stream[p + 1] == '.')
+                break;
+            *error = QStringLiteral("a single ESC inside the data");
+            return false;
+        }
+        pcx->append(stream[p++]);
+    }
+    const int length = pcxLength(*pcx, 0, error);
+    if (length < 0)
+        return false;
+    if (length != pcx->size()) {
+        *error = QStringLiteral("%1 bytes after the PCX file").arg(pcx->size() - length);
+        return false;
+    }
+    *text = stream.left(at + open.size()) + "<PCX>" + stream.mid(p);
+    return true;
+}
+
+} // namespace
+
+class TestTranslatorJscript : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void values_data();
+    void values();
+    void decode_data();
+    void decode();
+
+private:
+    QList<NamedImage> m_images;
+};
+
+void TestTranslatorJscript::initTestCase()
+{
+    m_images = standardImages();
+    const QString problem = checkImages(m_images);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestTranslatorJscript::values_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("density");
+    QTest::addColumn<int>("xOffset");
+    QTest::addColumn<int>("yOffset");
+    QTest::addColumn<int>("thermal");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<bool>("peelOff");
+    QTest::addColumn<QByteArray>("expected");
+
+    const auto stream = [](const char *size, const char *heat, const char *option, const char *copies) {
+        return QByteArray("mm<CR>d PCX;ORVLBL<CR><ESC>.<PCX><ESC>.<CR>J<CR>") + size + "<CR>OR,T<CR>" + heat + "<CR>"
+            + option + "I0,0,0;ORVLBL<CR>A" + copies + "<CR>e PCX;ORVLBL<CR>";
+    };
+    QTest::newRow("unset-values") << -1 << -100 << -100000 << -100000 << 2 << 1 << false << false
+        << stream("S0,0,40,45,58", "H150,0,D,R0", "", "1");
+    QTest::newRow("thermal-transfer-low-limits") << 75 << -10 << -200 << -200 << 0 << 1 << false << false
+        << stream("S-200,-200,40,45,58", "H75,-10,T,R0", "", "1");
+    QTest::newRow("high-limits") << 250 << 10 << 200 << 200 << 1 << 100000 << false << false
+        << stream("S200,200,40,45,58", "H250,10,D,R0", "", "100000");
+    QTest::newRow("past-limits") << 251 << 11 << 201 << -201 << 1 << 100001 << false << false
+        << stream("S0,0,40,45,58", "H150,0,D,R0", "", "1");
+    QTest::newRow("speed-300-copies-0") << 300 << 74 << 5 << 3 << 1 << 0 << false << false
+        << stream("S5,3,40,45,58", "H150,0,D,R0", "", "1");
+    QTest::newRow("cut-and-peel-off-writes-cut") << 100 << 2 << 0 << 0 << 2 << 2 << true << true
+        << stream("S0,0,40,45,58", "H100,2,D,R0", "C1<CR>", "2");
+    QTest::newRow("peel-off") << 100 << 2 << 0 << 0 << 2 << 2 << false << true
+        << stream("S0,0,40,45,58", "H100,2,D,R0", "P<CR>", "2");
+}
+
+void TestTranslatorJscript::values()
+{
+    QFETCH(int, speed);
+    QFETCH(int, density);
+    QFETCH(int, xOffset);
+    QFETCH(int, yOffset);
+    QFETCH(int, thermal);
+    QFETCH(int, copies);
+    QFETCH(bool, cut);
+    QFETCH(bool, peelOff);
+    QFETCH(QByteArray, expected);
+
+    PrintSettings s;
+    s.widthMm = 58;
+    s.heightMm = 40;
+    s.speed = speed;
+    s.density = density;
+    s.xOffset = xOffset;
+    s.yOffset = yOffset;
+    s.thermalTransfer = thermal;
+    s.copies = copies;
+    s.cut = cut;
+    s.peelOff = peelOff;
+    QByteArray text, pcx;
+    QString error;
+    QVERIFY2(splitDownload(JScript_Translator().translate(blank(16, 2), s), &text, &pcx, &error), qPrintable(error));
+    QCOMPARE(text, spelledOut(expected));
+}
+
+void TestTranslatorJscript::decode_data()
+{
+    QTest::addColumn<QImage>("label");
+    QTest::addColumn<int>("dpi");
+    for (const NamedImage &n : m_images)
+        QTest::newRow(qPrintable(n.name)) << n.image << (n.dotsPerMm > 10 ? 300 : 203);
+    // ESC (0x1B) as PCX data: a row whose file bytes are 1B 1B ... (runs of 1B get a count byte
+    // first, single ones stand alone).
+    QImage escapes = blank(48, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int i = 0; i < 6; ++i)
+            escapes.scanLine(y)[i] = i % 2 ? 0x1B : uchar(0xE4 + y);
+    QTest::newRow("esc-bytes-in-pcx") << escapes << 1307; // 1307 = 0x051B in the header
+}
+
+void TestTranslatorJscript::decode()
+{
+    QFETCH(QImage, label);
+    QFETCH(int, dpi);
+    PrintSettings s;
+    s.widthMm = 58;
+    s.heightMm = 40;
+    s.dpi = dpi;
+    const QByteArray out = JScript_Translator().translate(label, s);
+    QByteArray text, pcx;
+    QString error;
+    QVERIFY2(splitDownload(out, &text, &pcx, &error), qPrintable(error));
+    QCOMPARE(text.mid(text.indexOf("<PCX>")), spelledOut("<PCX><ESC>.<CR>J<CR>S0,0,40,45,58<CR>OR,T<CR>H150,0,D,R0<CR>"
+                                                         "I0,0,0;ORVLBL<CR>A1<CR>e PCX;ORVLBL<CR>"));
+    QCOMPARE(int(uchar(pcx[12]) | uchar(pcx[13]) << 8), dpi);
+    const QImage decoded = pillowDecode(pcx, &error);
+    QVERIFY2(!decoded.isNull(), qPrintable(error));
+    const QString diff = compareInk(decoded, label);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    // Each ESC of the file travels doubled, nothing else is added.
+    QCOMPARE(out.size(), text.size() - 5 + pcx.size() + pcx.count('\x1B'));
+    if (QByteArray(QTest::currentDataTag()) == "esc-bytes-in-pcx")
+        QVERIFY(pcx.count('\x1B') > 6);
+}
+
+QTEST_MAIN(TestTranslatorJscript)
+#include "tst_translator_jscript.moc"

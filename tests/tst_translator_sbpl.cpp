@@ -1,0 +1,218 @@
+#include "sbpl_translator.h"
+#include "streamcursor.h"
+#include "translatorfixtures.h"
+
+#include <QtTest>
+
+using namespace translators;
+using namespace TranslatorFixtures;
+
+namespace {
+
+struct SbplJob
+{
+    QByteArray text; // the blocks with the hexadecimal data replaced by <HEX>
+    int width = 0, height = 0, wb = 0, hb = 0;
+    QImage graphic;  // as sent: wb x 8 by hb x 8 dots, the label turned by 180 degrees
+};
+
+// SBPL as a printer reads it: STX ESC A ... ESC Z ETX blocks ending in LF; A1 gives the
+// label size, GH wb hb carries wb x hb x 8 bytes in hexadecimal, 1 bits printed.
+bool parseSbpl(const QByteArray &stream, SbplJob *job, QString *error)
+{
+    StreamCursor c(stream);
+    while (!c.atEnd()) {
+        QByteArray body;
+        c.expect("\x02\x1B" "A") && c.until('\x03', &body) && c.expect("\n");
+        if (!c.error().isEmpty())
+            break;
+        if (!body.endsWith("\x1BZ"))
+            return *error = QStringLiteral("block without ESC Z"), false;
+        body.chop(2);
+        if (body.startsWith("\x1B" "A1")) {
+            StreamCursor a(body);
+            a.expect("\x1B" "A1") && a.fixedDigits(4, &job->height) && a.fixedDigits(4, &job->width) && a.expectEnd();
+            if (!a.error().isEmpty())
+                return *error = a.error(), false;
+        }
+        const int gh = body.indexOf("\x1BGH");
+        if (gh >= 0) {
+            StreamCursor g(body);
+            QByteArray before, hex, after;
+            g.take(gh, &before) && g.expect("\x1BGH") && g.fixedDigits(3, &job->wb) && g.fixedDigits(3, &job->hb)
+                && g.take(job->wb * job->hb * 8 * 2, &hex) && g.expect("\n") && g.until('\n', &after) && g.expectEnd();
+            if (!g.error().isEmpty())
+                return *error = g.error(), false;
+            if (hex != hex.toUpper() || QByteArray::fromHex(hex).toHex().toUpper() != hex)
+                return *error = QStringLiteral("graphic data are not upper-case hexadecimal"), false;
+            const QByteArray bytes = QByteArray::fromHex(hex);
+            job->graphic = blank(job->wb * 8, job->hb * 8);
+            for (int y = 0; y < job->hb * 8; ++y)
+                for (int x = 0; x < job->wb * 8; ++x)
+                    if (uchar(bytes[y * job->wb + x / 8]) & (0x80 >> (x % 8)))
+                        ink(job->graphic, x, y);
+            body = before + "\x1BGH" + body.mid(gh + 3, 6) + "<HEX>\n" + after + '\n';
+        }
+        job->text += "<STX><ESC>A" + body + "<ESC>Z<ETX><LF>";
+    }
+    job->text.replace("\x1B", "<ESC>").replace("\n", "<LF>");
+    *error = c.error();
+    return error->isEmpty();
+}
+
+// The label as the printer prints it: the graphic turned back, on a width x height canvas.
+QImage unturned(const SbplJob &job)
+{
+    QImage out = blank(job.width, job.height);
+    for (int y = 0; y < job.height; ++y)
+        for (int x = 0; x < job.width; ++x)
+            if (isInk(job.graphic, job.width - 1 - x, job.height - 1 - y))
+                ink(out, x, y);
+    return out;
+}
+
+} // namespace
+
+class TestTranslatorSbpl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void values_data();
+    void values();
+    void decode_data();
+    void decode();
+
+private:
+    QList<NamedImage> m_images;
+};
+
+void TestTranslatorSbpl::initTestCase()
+{
+    m_images = standardImages();
+    const QString problem = checkImages(m_images);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestTranslatorSbpl::values_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("density");
+    QTest::addColumn<int>("xOffset");
+    QTest::addColumn<int>("yOffset");
+    QTest::addColumn<int>("thermal");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<bool>("peelOff");
+    QTest::addColumn<float>("dotsPerMm");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QByteArray>("expected");
+
+    const auto stream = [](const char *size, const char *position, const char *speed, const char *density,
+                           const char *option, const char *ribbon, const char *label) {
+        QByteArray s = QByteArray("<STX><ESC>A<ESC>A1") + size + "<ESC>Z<ETX><LF><STX><ESC>A<ESC>AR<ESC>Z<ETX><LF>"
+            + "<STX><ESC>A<ESC>A3" + position + "<ESC>Z<ETX><LF><STX><ESC>A<ESC>CS" + speed + "<ESC>Z<ETX><LF>"
+            + "<STX><ESC>A<ESC>#E" + density + "<ESC>Z<ETX><LF>";
+        if (*option)
+            s += QByteArray("<STX><ESC>A") + option + "<ESC>Z<ETX><LF>";
+        return s + "<STX><ESC>A<ESC>PH" + ribbon + "<ESC>Z<ETX><LF><STX><ESC>A" + label + "<ESC>Z<ETX><LF>";
+    };
+    QTest::newRow("unset-values-203dpi") << -1 << -100 << -100000 << -100000 << 2 << 1 << false << false << 8.0f << 203
+        << stream("03200464", "H0000V0000", "4", "3", "", "1", "<ESC>V0000<ESC>H0000<LF><ESC>GH058040<HEX><LF><ESC>Q1<LF>");
+    QTest::newRow("speed-0-density-6") << 0 << 6 << 0 << 0 << 0 << 0 << false << false << 8.0f << 203
+        << stream("03200464", "H0000V0000", "4", "3", "", "0", "<ESC>V0000<ESC>H0000<LF><ESC>GH058040<HEX><LF><ESC>Q1<LF>");
+    QTest::newRow("limits") << 12 << 5 << 248 << 600 << 1 << 999999 << false << false << 8.0f << 203
+        << stream("03200464", "H1984V4800", "12", "5", "", "1", "<ESC>V4800<ESC>H1984<LF><ESC>GH058040<HEX><LF><ESC>Q999999<LF>");
+    QTest::newRow("low-limits") << 1 << 1 << 0 << 0 << 1 << 1 << false << false << 8.0f << 203
+        << stream("03200464", "H0000V0000", "1", "1", "", "1", "<ESC>V0000<ESC>H0000<LF><ESC>GH058040<HEX><LF><ESC>Q1<LF>");
+    QTest::newRow("past-limits") << 13 << 0 << 249 << 601 << 1 << 1000000 << false << false << 8.0f << 203
+        << stream("03200464", "H0000V0000", "4", "3", "", "1", "<ESC>V0000<ESC>H0000<LF><ESC>GH058040<HEX><LF><ESC>Q1<LF>");
+    QTest::newRow("negative-offsets") << 3 << 2 << -1 << -2 << 1 << -5 << false << false << 8.0f << 203
+        << stream("03200464", "H0000V0000", "3", "2", "", "1", "<ESC>V0000<ESC>H0000<LF><ESC>GH058040<HEX><LF><ESC>Q1<LF>");
+    QTest::newRow("offsets-300dpi-truncated") << 3 << 2 << 3 << 1 << 1 << 2 << false << false << 300 / 25.4f << 300
+        << stream("04800696", "H0035V0011", "3", "2", "", "1", "<ESC>V0011<ESC>H0035<LF><ESC>GH087060<HEX><LF><ESC>Q2<LF>");
+    QTest::newRow("cut-wins-over-peel-off") << 3 << 2 << 0 << 0 << 1 << 1 << true << true << 8.0f << 203
+        << stream("03200464", "H0000V0000", "3", "2", "<ESC>~A1<ESC>PM3", "1", "<ESC>V0000<ESC>H0000<LF><ESC>GH058040<HEX><LF><ESC>Q1<LF>");
+    QTest::newRow("peel-off") << 3 << 2 << 0 << 0 << 1 << 1 << false << true << 8.0f << 203
+        << stream("03200464", "H0000V0000", "3", "2", "<ESC>PM7", "1", "<ESC>V0000<ESC>H0000<LF><ESC>GH058040<HEX><LF><ESC>Q1<LF>");
+    QTest::newRow("600dpi-scale") << 3 << 2 << 0 << 0 << 1 << 1 << false << false << 600 / 25.4f << 600
+        << stream("09591390", "H0000V0000", "3", "2", "", "1", "<ESC>V0000<ESC>H0000<LF><ESC>GH174120<HEX><LF><ESC>Q1<LF>");
+    QTest::newRow("other-dpi-uses-8-dots") << 3 << 2 << 0 << 0 << 1 << 1 << false << false << 8.0f << 406
+        << stream("03200464", "H0000V0000", "3", "2", "", "1", "<ESC>V0000<ESC>H0000<LF><ESC>GH058040<HEX><LF><ESC>Q1<LF>");
+}
+
+void TestTranslatorSbpl::values()
+{
+    QFETCH(int, speed);
+    QFETCH(int, density);
+    QFETCH(int, xOffset);
+    QFETCH(int, yOffset);
+    QFETCH(int, thermal);
+    QFETCH(int, copies);
+    QFETCH(bool, cut);
+    QFETCH(bool, peelOff);
+    QFETCH(float, dotsPerMm);
+    QFETCH(int, dpi);
+    QFETCH(QByteArray, expected);
+
+    PrintSettings s;
+    s.widthMm = 58;
+    s.heightMm = 40;
+    s.speed = speed;
+    s.density = density;
+    s.xOffset = xOffset;
+    s.yOffset = yOffset;
+    s.thermalTransfer = thermal;
+    s.copies = copies;
+    s.cut = cut;
+    s.peelOff = peelOff;
+    s.dotsPerMm = dotsPerMm;
+    s.dpi = dpi;
+    SbplJob job;
+    QString error;
+    QVERIFY2(parseSbpl(SBPL_Translator().translate(noise(30, 20, 3), s), &job, &error), qPrintable(error));
+    QCOMPARE(job.text, expected);
+}
+
+void TestTranslatorSbpl::decode_data()
+{
+    QTest::addColumn<QImage>("label");
+    QTest::addColumn<int>("widthMm");
+    QTest::addColumn<int>("heightMm");
+    QTest::addColumn<int>("dpi");
+    for (const NamedImage &n : m_images)
+        QTest::newRow(qPrintable(n.name + "-on-58x40-203dpi")) << n.image << 58 << 40 << 203;
+    // Sizes that are no whole number of 8-dot units: 516 x 300 and 1030 x 599 dots.
+    QTest::newRow("label-43x25-300dpi") << renderedLabel(43, 25, 300 / 25.4f) << 43 << 25 << 300;
+    QTest::newRow("label-43x25-600dpi") << renderedLabel(43, 25, 600 / 25.4f) << 43 << 25 << 600;
+    QTest::newRow("noise-43x25-300dpi") << noise(516, 300, 21) << 43 << 25 << 300;
+    QTest::newRow("noise-43x25-600dpi") << noise(1030, 599, 22) << 43 << 25 << 600;
+    QTest::newRow("larger-than-canvas") << noise(600, 400, 23) << 58 << 40 << 203;
+}
+
+// Turned back by 180 degrees the graphic is the label on its canvas; the padding up to whole
+// 8-dot units lies past the label's end and is white.
+void TestTranslatorSbpl::decode()
+{
+    QFETCH(QImage, label);
+    QFETCH(int, widthMm);
+    QFETCH(int, heightMm);
+    QFETCH(int, dpi);
+    PrintSettings s;
+    s.widthMm = widthMm;
+    s.heightMm = heightMm;
+    s.dpi = dpi;
+    SbplJob job;
+    QString error;
+    QVERIFY2(parseSbpl(SBPL_Translator().translate(label, s), &job, &error), qPrintable(error));
+    QCOMPARE(job.wb, (job.width + 7) / 8);
+    QCOMPARE(job.hb, (job.height + 7) / 8);
+    const QString diff = compareInk(unturned(job), region(label, 0, 0, job.width, job.height));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    QVERIFY(isWhite(job.graphic, job.width, 0, job.wb * 8 - job.width, job.hb * 8));
+    QVERIFY(isWhite(job.graphic, 0, job.height, job.wb * 8, job.hb * 8 - job.height));
+}
+
+QTEST_MAIN(TestTranslatorSbpl)
+#include "tst_translator_sbpl.moc"
