@@ -78,6 +78,12 @@ bool VirtualChannel::write(const QByteArray &message)
             qWarning() << Q_FUNC_INFO << "Failed to write data to channel" << lastError;
             return false;
         }
+        // A channel that takes nothing would keep this loop going for ever.
+        if (written == 0 || written > ULONG(size)) {
+            lastError = win32ErrorText(ERROR_INVALID_PARAMETER);
+            qWarning() << Q_FUNC_INFO << "Failed to write data to channel" << lastError;
+            return false;
+        }
         position += int(written);
         qWarning() << Q_FUNC_INFO << "Already written " << position << " bytes of " << total
                    << " bytes total.";

@@ -139,6 +139,21 @@ void uriParts(const QString &uri, QString &scheme, QString &host)
     host = QString::fromUtf8(h);
 }
 
+// Device URIs may carry a user name and password; they must not reach the printer list or a log.
+QString withoutCredentials(const QString &uri)
+{
+    const int authority = uri.indexOf(QLatin1String("://"));
+    if (authority < 0)
+        return uri;
+    int end = uri.indexOf(QLatin1Char('/'), authority + 3);
+    if (end < 0)
+        end = uri.size();
+    const int at = uri.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (at < authority + 3)
+        return uri;
+    return uri.left(authority + 3) + uri.mid(at + 1);
+}
+
 bool isNetworkScheme(const QString &scheme)
 {
     static const QStringList network = {
@@ -184,7 +199,8 @@ void addCupsKeys(QSettings &store, const QString &group)
         if (!manufacturer.isEmpty())
             store.setValue(base + QStringLiteral("PnPData/Manufacturer"), manufacturer);
         store.setValue(base + QStringLiteral("DsSpooler/printerName"), q.name);
-        store.setValue(base + QStringLiteral("DsSpooler/portName"), q.deviceUri);
+        const QString deviceUri = withoutCredentials(q.deviceUri);
+        store.setValue(base + QStringLiteral("DsSpooler/portName"), deviceUri);
         store.setValue(base + QStringLiteral("DsSpooler/uNCName"), q.name);
         unsigned attributes = 0;
         if (network)
@@ -192,7 +208,7 @@ void addCupsKeys(QSettings &store, const QString &group)
         if (!q.accepting)
             attributes |= attributeWorkOffline;
         store.setValue(base + QStringLiteral("Attributes"), attributes);
-        store.setValue(base + QStringLiteral("Port"), network && !host.isEmpty() ? host : q.deviceUri);
+        store.setValue(base + QStringLiteral("Port"), network && !host.isEmpty() ? host : deviceUri);
         store.setValue(base + QStringLiteral("Status"),
                        q.state == IPP_PSTATE_STOPPED ? statusOffline : 0u);
     }

@@ -87,6 +87,14 @@ int truncDots(double value)
     return saturate(std::trunc(value));
 }
 
+int automaticWidth(qint64 dots, float d)
+{
+    int w = ceilDots(static_cast<double>(static_cast<float>(dots) / d));
+    if (w < dotLimit && mmToDots(w, d) < dots)
+        ++w; // single-precision rounding
+    return w;
+}
+
 QByteArray gs1Brackets(const QByteArray &bytes)
 {
     QByteArray result = bytes;

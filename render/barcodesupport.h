@@ -33,6 +33,10 @@ inline int mmToDots(double mm, float d)
     return floorDots(static_cast<double>(static_cast<float>(mm) * d));
 }
 
+// The automatic width in whole millimetres of a symbol of some dots: ceil(dots / d), and
+// never fewer millimetres than hold the dots again after floor(w × d).
+int automaticWidth(qint64 dots, float d);
+
 // "(" to "[" and ")" to "]": application identifiers in zint's bracket form.
 QByteArray gs1Brackets(const QByteArray &bytes);
 // "[" to "(" and "]" to ")": the human-readable form of bracketed GS1 data.

@@ -292,6 +292,16 @@ QImage LabelRenderer::renderImage(const labels::LabelData &data, const labels::I
     if (source.isNull())
         return fail(QObject::tr("Invalid image (field \"%1\")").arg(record.fieldName()));
 
+    if (source.hasAlphaChannel()) {
+        // Transparent dots are paper. Converted as they stand, the transparent black that most
+        // encoders store would dither to solid black and print a logo's background.
+        QImage flat(source.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, source);
+        painter.end();
+        source = flat;
+    }
     QImage image = source.convertToFormat(QImage::Format_Mono);
     const int orientation = record.orientation();
     if (orientation == 90 || orientation == 270 || orientation == 180) {

@@ -59,7 +59,7 @@ QImage LabelRenderer::renderCode16k(ZintSymbol &symbol, const labels::LabelData 
     }
 
     if (w == -1) {
-        w = ceilDots(static_cast<double>(static_cast<float>(N * m + 2 * Z) / d));
+        w = automaticWidth(N * m + 2 * Z, d);
     } else {
         const int W = mmToDots(w, d);
         if (W < N * m + 2 * Z)
@@ -156,7 +156,7 @@ QImage LabelRenderer::renderMatrixSymbol(ZintSymbol &symbol, const labels::Label
     // Data Matrix knows its size before the height: the automatic width keeps m, so e = m.
     const auto autoWidth = [&](qint64 SW) {
         const double mm = static_cast<double>(static_cast<float>(SW) / d);
-        return dataMatrix ? truncDots(mm) : ceilDots(mm);
+        return dataMatrix ? truncDots(mm) : automaticWidth(SW, d);
     };
     const auto boxFits = [&](qint64 SW, qint64 SH) {
         const int boxW = mmToDots(w, d);

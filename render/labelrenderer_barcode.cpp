@@ -172,10 +172,10 @@ QImage LabelRenderer::renderLinearBarcode(ZintSymbol &symbol, const labels::Labe
     const qint64 N = symbol.width() + (itf ? 24 : 0);
     if (w == -1) {
         if (!hri) {
-            w = ceilDots(static_cast<double>(static_cast<float>(N * m) / d));
+            w = automaticWidth(N * m, d);
         } else {
             m = growWhileBelow(m, N, 0, ceilDots(TW));
-            w = ceilDots(static_cast<double>(static_cast<float>(qMax<qint64>(truncDots(TW), N * m)) / d));
+            w = automaticWidth(qMax<qint64>(truncDots(TW), N * m), d);
         }
     } else {
         const int W = mmToDots(w, d);

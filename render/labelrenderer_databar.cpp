@@ -87,10 +87,10 @@ QImage LabelRenderer::renderDataBar(ZintSymbol &symbol, const labels::LabelData 
     const qint64 N = symbol.width();
     if (w == -1) {
         if (!hri) {
-            w = ceilDots(static_cast<double>(static_cast<float>(N * m) / d));
+            w = automaticWidth(N * m, d);
         } else {
             m = growWhileBelow(m, N, 0, TW);
-            w = ceilDots(static_cast<double>(static_cast<float>(qMax<qint64>(TW, N * m)) / d));
+            w = automaticWidth(qMax<qint64>(TW, N * m), d);
         }
     } else {
         const int W = mmToDots(w, d);
@@ -202,10 +202,10 @@ bool LabelRenderer::tryStackedLayout(ZintSymbol &symbol, const QByteArray &bytes
 
     if (w == -1) {
         if (!hri) {
-            w = ceilDots(static_cast<double>(static_cast<float>(N * n) / d));
+            w = automaticWidth(N * n, d);
         } else {
             n = growWhileBelow(n, N, 0, TW);
-            w = ceilDots(static_cast<double>(static_cast<float>(qMax<qint64>(TW, N * n)) / d));
+            w = automaticWidth(qMax<qint64>(TW, N * n), d);
         }
     } else {
         const int W = mmToDots(w, d);

@@ -150,7 +150,7 @@ QImage LabelRenderer::renderEanFamily(int family, ZintSymbol &main, const labels
             span = (N1 + 1) * m + F;
         else if (kind == EanKind::Ean13AddOn)
             span = (N1 + 11 + N2) * m + F;
-        w = ceilDots(static_cast<double>(static_cast<float>(span) / d));
+        w = automaticWidth(span, d);
     } else {
         const int W = mmToDots(w, d);
         if (kind == EanKind::Ean8) {

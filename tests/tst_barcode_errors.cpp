@@ -27,6 +27,7 @@ private slots:
     void errorTextSurvivesSuccess();
     void symbolFits_data();
     void symbolFits();
+    void dataMatrixImageMustFit();
 };
 
 void TestBarcodeErrors::failure_data()
@@ -124,6 +125,7 @@ void TestBarcodeErrors::failure_data()
          0, length},
         {"ean135-4-digits", BarcodeRecord::Ean135, QStringLiteral("1234"), -1, 20, false, 8, 0, false, 0, length},
         {"ean8-width-8mm", BarcodeRecord::Ean8, QStringLiteral("1234567"), 8, 20, false, 8, 0, false, 0, widthTo},
+        {"ean8-text-wider", BarcodeRecord::Ean8, QStringLiteral("1234567"), 9, 20, true, 8, 0, false, 0, widthTo},
         {"ean13-width-11mm", BarcodeRecord::Ean13, QStringLiteral("123456789012"), 11, 20, false, 8, 0, false, 0,
          widthToo},
         {"ean135-width-18mm", BarcodeRecord::Ean135, QStringLiteral("12345678901212345"), 18, 20, false, 8, 0, false,
@@ -141,6 +143,12 @@ void TestBarcodeErrors::failure_data()
          false, 0, QStringLiteral("Field \"Code\" Error 380: Input too long (14 character maximum)")},
         {"databaromni-width", BarcodeRecord::DataBarOmni, QStringLiteral("1234567890123"), 20, 20, false, 8, 0, false,
          0, widthTo},
+        {"databaromni-text-wider", BarcodeRecord::DataBarOmni, QStringLiteral("1234567890123"), 25, 20, true, 14, 0,
+         false, 0, widthTo},
+        {"databaromni-out-of-bounds", BarcodeRecord::DataBarOmni, QStringLiteral("1234567890123"), 30, 20, false, 8,
+         0, false, 80, bounds},
+        {"databaromnistacked-turned-out-of-bounds", BarcodeRecord::DataBarOmniStacked,
+         QStringLiteral("1234567890123"), 20, 90, false, 8, 270, false, 0, bounds},
         {"databaromni-height", BarcodeRecord::DataBarOmni, QStringLiteral("1234567890123"), -1, 2, false, 8, 0, false,
          0, heightTo},
         {"databaromnistacked-6mm", BarcodeRecord::DataBarOmniStacked, QStringLiteral("1234567890123"), -1, 6, false,
@@ -288,6 +296,25 @@ void TestBarcodeErrors::symbolFits()
     const QImage image = renderer.renderBarcode(labels::LabelData(), barcodetest::record(type, value, width, height));
     QVERIFY2(!image.isNull(), qPrintable(renderer.errorString()));
     QVERIFY(renderer.errorString().isNull());
+}
+
+void TestBarcodeErrors::dataMatrixImageMustFit()
+{
+    // At 203 dpi a 12 × 12 Data Matrix of 4-dot modules is 48 dots, but its automatic width of
+    // trunc(48 / 7.992126) = 6 mm is only 47 dots: on a label 47 dots wide the box fits and the
+    // symbol would lose its last column. The symbol's own rectangle must fit as well.
+    LabelRenderer renderer;
+    renderer.setDpi(203);
+    renderer.setWidth(6);
+    renderer.setHeight(30);
+    const labels::BarcodeRecord record =
+        barcodetest::record(BarcodeRecord::DataMatrix, QStringLiteral("HELLO"), -1, 20);
+    QVERIFY(renderer.renderBarcode(labels::LabelData(), record).isNull());
+    QCOMPARE(renderer.errorString(), QStringLiteral("Field \"Code\" out of bounds"));
+    renderer.setWidth(7);
+    const QImage image = renderer.renderBarcode(labels::LabelData(), record);
+    QVERIFY2(!image.isNull(), qPrintable(renderer.errorString()));
+    QCOMPARE(image.size(), QSize(48, 48));
 }
 
 QTEST_MAIN(TestBarcodeErrors)

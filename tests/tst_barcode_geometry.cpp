@@ -54,6 +54,9 @@ private slots:
     void code16kModules();
     void stackedOmniRows();
     void turnedBoxIsExchanged();
+    void automaticWidthTurned_data();
+    void automaticWidthTurned();
+    void dataBarGtinCheckDigit();
 };
 
 void TestBarcodeGeometry::linearModules_data()
@@ -400,6 +403,51 @@ void TestBarcodeGeometry::turnedBoxIsExchanged()
         barcodetest::record(BarcodeRecord::Code128, QStringLiteral("ABC"), 60, 20, false, 8, 0);
     QVERIFY(renderer.renderBarcode(labels::LabelData(), upright).isNull());
     QCOMPARE(renderer.errorString(), QStringLiteral("Field \"Code\" out of bounds"));
+}
+
+void TestBarcodeGeometry::automaticWidthTurned_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("ean13-90") << int(BarcodeRecord::Ean13) << "123456789012" << 90;
+    QTest::newRow("ean8-270") << int(BarcodeRecord::Ean8) << "1234567" << 270;
+    QTest::newRow("code128-270") << int(BarcodeRecord::Code128) << "ABC" << 270;
+    QTest::newRow("databarexpanded-90") << int(BarcodeRecord::DataBarExpanded) << "(01)12345678901231" << 90;
+    QTest::newRow("expandedstacked-90") << int(BarcodeRecord::DataBarExpandedStacked) << "(01)12345678901231" << 90;
+}
+
+void TestBarcodeGeometry::automaticWidthTurned()
+{
+    QFETCH(int, type);
+    QFETCH(QString, value);
+    QFETCH(int, orientation);
+    // An automatic width stays automatic when the field is turned; the height gives the bars.
+    LabelRenderer renderer;
+    renderer.setDotsPerMm(8.0f);
+    renderer.setIgnoreBounds(true);
+    const QImage upright = renderer.renderBarcode(labels::LabelData(), barcodetest::record(type, value, -1, 20));
+    QVERIFY2(!upright.isNull(), qPrintable(renderer.errorString()));
+    const QImage turned =
+        renderer.renderBarcode(labels::LabelData(), barcodetest::record(type, value, -1, 20, false, 8, orientation));
+    QVERIFY2(!turned.isNull(), qPrintable(renderer.errorString()));
+    QCOMPARE(upright.height(), 160);
+    QCOMPARE(barcodetest::upright(turned, orientation), upright);
+}
+
+void TestBarcodeGeometry::dataBarGtinCheckDigit()
+{
+    // 14 digits print as their first 13: the check digit, right or wrong, is zint's to make.
+    LabelRenderer renderer;
+    renderer.setDotsPerMm(8.0f);
+    const auto draw = [&](const char *value) {
+        return renderer.renderBarcode(labels::LabelData(),
+                                      barcodetest::record(BarcodeRecord::DataBarOmni, QLatin1String(value), -1, 15));
+    };
+    const QImage thirteen = draw("1234567890123");
+    QVERIFY(!thirteen.isNull());
+    QCOMPARE(draw("12345678901231"), thirteen);
+    QCOMPARE(draw("12345678901239"), thirteen);
 }
 
 QTEST_MAIN(TestBarcodeGeometry)

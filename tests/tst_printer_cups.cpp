@@ -84,6 +84,9 @@ void TestPrinterCups::initTestCase()
     godexPpd.close();
     QVERIFY2(cupsd.run(lpadmin, { "-p", "LabelG", "-E", "-v", uri(), "-P", godexPpd.fileName() }),
              qPrintable(cupsd.errorText()));
+    QVERIFY2(cupsd.run(lpadmin, { "-p", "LabelU", "-E", "-v", uri().replace("//", "//label:secret@"),
+                                  "-D", "Zebra ZT230" }),
+             qPrintable(cupsd.errorText()));
     QVERIFY2(cupsd.run(QStringLiteral("cupsreject"), { "LabelR" }), qPrintable(cupsd.errorText()));
     QVERIFY2(cupsd.run(QStringLiteral("cupsdisable"), { "LabelS" }), qPrintable(cupsd.errorText()));
 
@@ -118,6 +121,7 @@ void TestPrinterCups::enumerate_data()
     QTest::newRow("stopped-queue") << "LabelS" << "LabelS (@)" << "ZEBRA";
     QTest::newRow("description-toshiba-tec") << "LabelT" << "LabelT (@)" << "Toshiba";
     QTest::newRow("description-zebra") << "LabelZ" << "LabelZ (@)" << "ZEBRA";
+    QTest::newRow("credentials-not-shown") << "LabelU" << "LabelU (@)" << "ZEBRA";
     QTest::newRow("maker-from-ini") << "Office" << "Office (@)" << "Godex";
 }
 
@@ -133,7 +137,7 @@ void TestPrinterCups::enumerate()
     // Each label printer by its description, make-and-model, device id or INI entry; the
     // office printer only because the INI store names a label maker for it.
     QCOMPARE(ids, QStringList({ localKey("Ghost"), localKey("LabelG"), localKey("LabelPpd"), localKey("LabelR"), localKey("LabelS"),
-                                localKey("LabelT"), localKey("LabelZ"), localKey("Office") }));
+                                localKey("LabelT"), localKey("LabelU"), localKey("LabelZ"), localKey("Office") }));
     const PrinterInfo info = printers.at(ids.indexOf(localKey(queue)));
     QCOMPARE(info.displayName, displayName.replace(QLatin1Char('@'), uri()));
     QCOMPARE(info.name, queue);

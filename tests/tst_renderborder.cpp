@@ -48,6 +48,11 @@ void TstRenderBorder::borderDots_data()
     QTest::newRow("double-4-all") << int(BorderAttrs::Double) << 4 << all;
     QTest::newRow("double-2-top-right") << int(BorderAttrs::Double) << 2
                                         << int(BorderAttrs::Top | BorderAttrs::Right);
+    // Pens wider than the box: lines run backwards and reach in from outside, or miss the box.
+    QTest::newRow("solid-50-all") << int(BorderAttrs::Solid) << 50 << all;
+    QTest::newRow("solid-100-top") << int(BorderAttrs::Solid) << 100 << int(BorderAttrs::Top);
+    QTest::newRow("solid-130-misses") << int(BorderAttrs::Solid) << 130 << all;
+    QTest::newRow("double-int-max") << int(BorderAttrs::Double) << INT_MAX << all;
     QTest::newRow("width-0-draws-nothing") << int(BorderAttrs::Solid) << 0 << all;
     QTest::newRow("no-sides-draws-nothing") << int(BorderAttrs::Double) << 2 << 0;
 }

@@ -77,6 +77,8 @@ private slots:
     void declaredSizeTooLarge();
     void absurdNumbers_data();
     void absurdNumbers();
+    void transparency_data();
+    void transparency();
     void emptyValue();
 };
 
@@ -391,6 +393,34 @@ void TstRenderImage::absurdNumbers()
         QVERIFY(image.isNull());
         QCOMPARE(renderer.errorString(), error);
     }
+}
+
+void TstRenderImage::transparency_data()
+{
+    QTest::addColumn<QRgb>("background");
+
+    QTest::newRow("transparent-black") << qRgba(0, 0, 0, 0);
+    QTest::newRow("transparent-white") << qRgba(255, 255, 255, 0);
+    QTest::newRow("opaque-white") << qRgba(255, 255, 255, 255);
+}
+
+// A transparent background is paper, whatever colour the file stores under the transparency;
+// only the opaque black block prints.
+void TstRenderImage::transparency()
+{
+    QFETCH(QRgb, background);
+
+    QImage source(40, 24, QImage::Format_ARGB32);
+    source.fill(background);
+    for (int y = 4; y < 12; ++y)
+        for (int x = 8; x < 24; ++x)
+            source.setPixel(x, y, qRgba(0, 0, 0, 255));
+    LabelRenderer renderer;
+    renderer.setDotsPerMm(8.0f);
+    const QImage image = renderer.renderImage(labels::LabelData(), imageRecord(base64(encode(source, "png"))));
+    QVERIFY2(!image.isNull(), qPrintable(renderer.errorString()));
+    QCOMPARE(inkBounds(image), QRect(6 + 8, 6 + 4, 16, 8));
+    QCOMPARE(inkCount(image), 16 * 8);
 }
 
 // An empty value is passed over without an error, even right after a failure.

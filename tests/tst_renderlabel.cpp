@@ -84,6 +84,8 @@ private slots:
     void errorAcrossLabels();
     void absurdLabels_data();
     void absurdLabels();
+    void sampleLabel_data();
+    void sampleLabel();
 };
 
 void TstRenderLabel::canvas_data()
@@ -447,6 +449,48 @@ void TstRenderLabel::absurdLabels()
     const TextRecord record = textRecord(QStringLiteral("Name"), QStringLiteral("Tea"), 0, 0, 10, 5);
     QVERIFY(renderer.renderLabel(labelOf(widthMm, heightMm, {RecordEntry(record)}), LabelData()).isNull());
     QCOMPARE(renderer.errorString(), error);
+}
+
+void TstRenderLabel::sampleLabel_data()
+{
+    QTest::addColumn<int>("label");
+
+    QTest::newRow("coffee") << 0;
+    QTest::newRow("tea") << 1;
+}
+
+// The sample shelf label reads and prints at 203 dpi; each field's ink stays inside its box
+// (millimetre boxes at 8 dots per millimetre), and every field that has a value inks.
+void TstRenderLabel::sampleLabel()
+{
+    QFETCH(int, label);
+
+    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/../samples/label-58x40.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    labels::Formatting tmpl;
+    QList<LabelData> data;
+    TemplateReader reader;
+    QVERIFY2(reader.read(QString::fromUtf8(file.readAll()), tmpl, data), qPrintable(reader.errorString()));
+    QCOMPARE(data.size(), 2);
+    QCOMPARE(data.first().quantity(), 2);
+    QCOMPARE(tmpl.records().size(), 6);
+
+    LabelRenderer renderer;
+    renderer.setDotsPerMm(8.0f);
+    const QImage image = renderer.renderLabel(tmpl, data.at(label));
+    QVERIFY2(!image.isNull(), qPrintable(renderer.errorString()));
+    QCOMPARE(image.size(), QSize(464, 320));
+
+    // Boxes in dots: the logo with its 6-dot inset, then the text boxes.
+    const QList<QRect> boxes = {QRect(8, 8, 76, 76), QRect(96, 16, 360, 56), QRect(8, 96, 448, 96),
+                                QRect(8, 208, 208, 40), QRect(8, 256, 208, 40), QRect(224, 200, 232, 112)};
+    int inkInBoxes = 0;
+    for (const QRect &box : boxes) {
+        const int ink = inkCount(image, box);
+        QVERIFY2(ink > 0, qPrintable(picture(image)));
+        inkInBoxes += ink;
+    }
+    QCOMPARE(inkInBoxes, inkCount(image));
 }
 
 QTEST_MAIN(TstRenderLabel)

@@ -25,6 +25,8 @@ private slots:
     void choice_data();
     void choice();
     void sameObject();
+    void imageWithoutDots();
+    void byColourNotByBits();
 };
 
 void TestTranslatorChoice::listOrder()
@@ -148,6 +150,41 @@ void TestTranslatorChoice::sameObject()
     QVERIFY(dynamic_cast<DLP_Translator *>(createTranslator("DPL", "")));
     QVERIFY(dynamic_cast<DP_Translator *>(createTranslator("DP", "")));
     QVERIFY(dynamic_cast<EPL_Translator *>(createTranslator("EPL", "")));
+}
+
+// Never handed over by the driver; every language still answers with a whole stream.
+void TestTranslatorChoice::imageWithoutDots()
+{
+    for (const AbstractTranslator *t : allTranslators()) {
+        PrintSettings s;
+        s.widthMm = 58;
+        s.heightMm = 40;
+        QVERIFY2(!t->translate(QImage(), s).isEmpty(), qPrintable(t->languageName()));
+        QVERIFY2(!t->translate(QImage(0, 5, QImage::Format_Mono), s).isEmpty(), qPrintable(t->languageName()));
+    }
+}
+
+// The renderer's table (index 0 white) and Qt's default (index 0 black) with the same dots
+// give the same stream: translators judge dots by colour.
+void TestTranslatorChoice::byColourNotByBits()
+{
+    QImage qtTable(45, 7, QImage::Format_Mono);
+    qtTable.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < qtTable.height(); ++y)
+        for (int i = 0; i < qtTable.bytesPerLine(); ++i)
+            qtTable.scanLine(y)[i] = uchar(0x5A ^ (y * 37 + i * 11));
+    QImage rendererTable = qtTable;
+    rendererTable.invertPixels();
+    rendererTable.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    const QImage rgb = qtTable.convertToFormat(QImage::Format_RGB32);
+    for (const AbstractTranslator *t : allTranslators()) {
+        PrintSettings s;
+        s.widthMm = 6;
+        s.heightMm = 1;
+        const QByteArray expected = t->translate(qtTable, s);
+        QVERIFY2(t->translate(rendererTable, s) == expected, qPrintable(t->languageName()));
+        QVERIFY2(t->translate(rgb, s) == expected, qPrintable(t->languageName()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTranslatorChoice)

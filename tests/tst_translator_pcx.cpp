@@ -274,6 +274,7 @@ void TestTranslatorPcx::readToolFiles_data()
     QTest::newRow("ffmpeg-monob") << "ffmpeg -v error -i \"$1\" -pix_fmt monob -c:v pcx -f image2 -y \"$2\"" << odd;
     QTest::newRow("ffmpeg-gray") << "ffmpeg -v error -i \"$1\" -pix_fmt gray -c:v pcx -f image2 -y \"$2\"" << greys;
     QTest::newRow("ffmpeg-rgb24") << "ffmpeg -v error -i \"$1\" -pix_fmt rgb24 -c:v pcx -f image2 -y \"$2\"" << rgb;
+    QTest::newRow("netpbm-1-bit-label") << "ppmtopcx \"$1\" > \"$2\" 2>/dev/null" << label;
     QTest::newRow("netpbm-16-colours") << "ppmtopcx \"$1\" > \"$2\"" << colours;
     QTest::newRow("netpbm-rgb") << "ppmtopcx -24bit \"$1\" > \"$2\"" << rgb;
     QTest::newRow("netpbm-256-colours") << "ppmtopcx -8bit \"$1\" > \"$2\"" << many;

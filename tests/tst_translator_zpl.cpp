@@ -174,6 +174,8 @@ private slots:
     void compression();
     void strictDecode_data();
     void strictDecode();
+    void strictRejects_data();
+    void strictRejects();
     void rendered_data();
     void rendered();
     void repeatCodes();
@@ -327,6 +329,39 @@ void TestTranslatorZpl::strictDecode()
     QVERIFY2(!decoded.isNull(), qPrintable(error));
     const QString diff = compareInk(decoded, padded(label));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestTranslatorZpl::strictRejects_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    // Faults the lenient renderer draws without complaint.
+    QTest::newRow("total-off-by-one") << QByteArray("^GFA,8,8,4,") << QByteArray("^GFA,9,8,4,");
+    QTest::newRow("row-missing") << QByteArray("FF,:") << QByteArray("FF,");
+    QTest::newRow("row-too-long") << QByteArray("FF,:") << QByteArray("FF,:G0");
+    QTest::newRow("run-past-row-end") << QByteArray("FF,:") << QByteArray("FFN0:");
+    QTest::newRow("no-line-end") << QByteArray("^XZ\n") << QByteArray("^XZ");
+}
+
+// The strict parser is no rubber stamp.
+void TestTranslatorZpl::strictRejects()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QImage label = blank(32, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x)
+            ink(label, x, y);
+    QByteArray out = ZPL_Translator().translate(label, fitting(label));
+    ZplJob job;
+    QString error;
+    QVERIFY2(parseJob(out, &job, &error), qPrintable(error));
+    QVERIFY(!decodeGraphic(job.data, job.bytesPerRow, job.total / job.bytesPerRow, &error).isNull());
+    QVERIFY(out.contains(from));
+    out.replace(from, to);
+    const bool parsed = parseJob(out, &job, &error) && job.total == job.fieldCount;
+    QVERIFY(!parsed || decodeGraphic(job.data, job.bytesPerRow, job.total / job.bytesPerRow, &error).isNull()
+            || job.total != job.bytesPerRow * label.height());
 }
 
 void TestTranslatorZpl::rendered_data()

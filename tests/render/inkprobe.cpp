@@ -228,21 +228,22 @@ QByteArray withDeclaredSize(const QByteArray &file, const char *format, int w, i
     return bytes;
 }
 
-static void strokeLine(QImage &mask, int d, const QVector<int> &pattern, int x1, int y1, int x2, int y2)
+static void strokeLine(QImage &mask, double d, const QVector<int> &pattern, double x1, double y1, double x2, double y2)
 {
     const bool horizontal = y1 == y2;
-    const int from = horizontal ? x1 : y1;
-    const int to = horizontal ? x2 : y2;
-    const int across = horizontal ? y1 : x1;
-    auto setDot = [&](int a, int c) {
-        const int x = horizontal ? a : c, y = horizontal ? c : a;
-        if (mask.rect().contains(x, y))
-            mask.setPixel(x, y, qRgb(0, 0, 0));
+    // A line drawn backwards (a border wider than its box) covers the same dots when solid.
+    const double from = qMin(horizontal ? x1 : y1, horizontal ? x2 : y2);
+    const double to = qMax(horizontal ? x1 : y1, horizontal ? x2 : y2);
+    const double across = horizontal ? y1 : x1;
+    auto setDot = [&](double a, double c) {
+        const double x = horizontal ? a : c, y = horizontal ? c : a;
+        if (x >= 0 && y >= 0 && x < mask.width() && y < mask.height())
+            mask.setPixel(int(x), int(y), qRgb(0, 0, 0));
     };
     if (d == 1) {
         // A one-dot pen draws the dots of the line's end points and those between.
-        for (int a = from; a <= to; ++a)
-            setDot(a, across);
+        for (int a = int(from); a <= int(to); ++a)
+            setDot(a, int(across));
         return;
     }
     auto paint = [&](double a0, double a1) {
@@ -274,8 +275,9 @@ static void strokeLine(QImage &mask, int d, const QVector<int> &pattern, int x1,
     }
 }
 
-QImage expectedBorder(int w, int h, int d, BorderAttrs::BorderStyle style, BorderAttrs::Sides sides)
+QImage expectedBorder(int w, int h, int width, BorderAttrs::BorderStyle style, BorderAttrs::Sides sides)
 {
+    const double d = width; // 3d of a huge width does not fit an int
     QImage mask(w, h, QImage::Format_RGB32);
     mask.fill(Qt::white);
     if (d <= 0)

@@ -1,0 +1,117 @@
+#include "lasterror.h"
+#include "spooler.h"
+#include "wtsapi.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestPlatformLayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void channelName_data();
+    void channelName();
+    void invalidHandles();
+    void formatMessage();
+    void localeNames_data();
+    void localeNames();
+
+private:
+    QTemporaryDir noCups;
+};
+
+void TestPlatformLayer::initTestCase()
+{
+    // Nothing here may reach a scheduler, least of all the system's.
+    QVERIFY(noCups.isValid());
+    qputenv("CUPS_SERVER", QFile::encodeName(noCups.filePath(QStringLiteral("no-cups.sock"))));
+    qunsetenv("ORVANTA_REGISTRY");
+}
+
+void TestPlatformLayer::channelName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<uint>("code");
+    QTest::newRow("static-channel-name") << QByteArray("ORVPRN") << uint(ENOENT);
+    QTest::newRow("parent-folder") << QByteArray("../etc") << uint(ERROR_INVALID_PARAMETER);
+    QTest::newRow("sub-folder") << QByteArray("a/b") << uint(ERROR_INVALID_PARAMETER);
+    QTest::newRow("empty") << QByteArray("") << uint(ERROR_INVALID_PARAMETER);
+    QTest::newRow("longer-than-seven") << QByteArray("ORVPRN12") << uint(ERROR_INVALID_PARAMETER);
+}
+
+void TestPlatformLayer::channelName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(uint, code);
+    QTemporaryDir dir;
+    qputenv("ORVANTA_RDP_CHANNEL_DIR", QFile::encodeName(dir.path()));
+    SetLastError(ERROR_SUCCESS);
+    QCOMPARE(WTSVirtualChannelOpen(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, name.data()), nullptr);
+    QCOMPARE(uint(GetLastError()), code);
+}
+
+void TestPlatformLayer::invalidHandles()
+{
+    int notAHandle = 0;
+    char buffer[16] = {};
+    ULONG count = 1;
+    DWORD written = 1;
+    QCOMPARE(WTSVirtualChannelRead(&notAHandle, 10, buffer, sizeof buffer, &count), 0);
+    QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
+    QCOMPARE(count, ULONG(0));
+    QCOMPARE(WTSVirtualChannelWrite(nullptr, buffer, sizeof buffer, &count), 0);
+    QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
+    QCOMPARE(WritePrinter(&notAHandle, buffer, sizeof buffer, &written), 0);
+    QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
+    QCOMPARE(written, DWORD(0));
+    QCOMPARE(ClosePrinter(nullptr), 0);
+    QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
+    HANDLE printer = &notAHandle;
+    QCOMPARE(OpenPrinterW(nullptr, &printer, nullptr), 0);
+    QCOMPARE(printer, nullptr);
+    QCOMPARE(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+}
+
+void TestPlatformLayer::formatMessage()
+{
+    setLastErrorText(1286, QStringLiteral("Destination \"LabelR\" is not accepting jobs."));
+    WCHAR small[8];
+    QCOMPARE(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 1286, 0, small, 8, nullptr), DWORD(0));
+    QCOMPARE(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+
+    setLastErrorText(1286, QStringLiteral("Destination \"LabelR\" is not accepting jobs."));
+    WCHAR large[128];
+    const DWORD size = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 1286, 0, large, 128, nullptr);
+    QCOMPARE(QString::fromUtf16(large, int(size)), QStringLiteral("Destination \"LabelR\" is not accepting jobs."));
+    QCOMPARE(large[size], WCHAR(0));
+
+    // Another code than the last error's gets the system's text for it.
+    LPWSTR allocated = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
+                                   ERROR_INVALID_PRINTER_NAME, 0, reinterpret_cast<LPWSTR>(&allocated), 0, nullptr);
+    QVERIFY(allocated);
+    QCOMPARE(QString::fromUtf16(allocated, int(n)), QStringLiteral("The printer name is invalid."));
+    QCOMPARE(LocalFree(allocated), nullptr);
+}
+
+void TestPlatformLayer::localeNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<uint>("lcid");
+    QTest::newRow("russian-qt-form") << "ru_RU" << 0x0419u;
+    QTest::newRow("russian-windows-form") << "ru-RU" << 0x0419u;
+    QTest::newRow("english") << "en_US" << 0x0409u;
+    QTest::newRow("unknown") << "xx_YY" << 0u;
+}
+
+void TestPlatformLayer::localeNames()
+{
+    QFETCH(QString, name);
+    QFETCH(uint, lcid);
+    QCOMPARE(uint(LocaleNameToLCID(reinterpret_cast<LPCWSTR>(name.utf16()), 0)), lcid);
+}
+
+QTEST_GUILESS_MAIN(TestPlatformLayer)
+#include "tst_platform_layer.moc"
