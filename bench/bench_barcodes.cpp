@@ -2,7 +2,7 @@
 // DataBar Expanded Stacked field, at 203 and 600 dpi.
 // "Label" reuses one renderer, as printing does for the labels of a request (the Expanded
 // Stacked layout is remembered after the first label); "FirstLabel" starts a new renderer each
-// time, so the Expanded Stacked search runs every time.
+// time, so the Expanded Stacked search runs every time. "Field" draws each field alone.
 #include "barcoderecord.h"
 #include "formatting.h"
 #include "labeldata.h"
@@ -90,8 +90,25 @@ void BM_FirstLabel(benchmark::State &state)
     }
 }
 
+// One field of the label alone (renderBarcode), to show where the label's time goes.
+void BM_Field(benchmark::State &state)
+{
+    const labels::Formatting tmpl = label();
+    const auto record = tmpl.records().at(int(state.range(0))).record();
+    const auto &field = *static_cast<const labels::BarcodeRecord *>(record.data());
+    const labels::LabelData data;
+    LabelRenderer renderer;
+    setResolution(renderer, int(state.range(1)));
+    state.SetLabel(labels::BarcodeRecord::typeNames.at(field.type()).toStdString());
+    for (auto _ : state) {
+        QImage image = renderer.renderBarcode(data, field);
+        benchmark::DoNotOptimize(image);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_Field)->ArgsProduct({{0, 1, 2, 3}, {203, 600}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Label)->Arg(203)->Arg(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLabel)->Arg(203)->Arg(600)->Unit(benchmark::kMillisecond);
 

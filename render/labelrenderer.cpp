@@ -311,16 +311,28 @@ QImage LabelRenderer::renderImage(const labels::LabelData &data, const labels::I
     }
 
     const bool upright = orientation == 0 || orientation == 180;
-    int w = labels::truncToInt(record.width());
-    int h = labels::truncToInt(record.height());
-    if (w == 0)
-        w = labels::truncToInt(std::ceil(static_cast<float>(image.width()) / m_dotsPerMm));
-    if (h == 0)
-        h = labels::truncToInt(std::ceil(static_cast<float>(image.height()) / m_dotsPerMm));
-    const int scaledW = upright ? floorDotsF(static_cast<float>(w), m_dotsPerMm)
-                                : floorDotsD(record.height(), m_dotsPerMm);
-    const int scaledH = upright ? floorDotsF(static_cast<float>(h), m_dotsPerMm)
-                                : floorDotsD(record.width(), m_dotsPerMm);
+    // The turned image's own size in whole millimetres, rounded up: the size of a record without one.
+    const int naturalW = labels::truncToInt(std::ceil(static_cast<float>(image.width()) / m_dotsPerMm));
+    const int naturalH = labels::truncToInt(std::ceil(static_cast<float>(image.height()) / m_dotsPerMm));
+    int scaledW, scaledH;
+    if (upright) {
+        int w = labels::truncToInt(record.width());
+        int h = labels::truncToInt(record.height());
+        if (w == 0)
+            w = naturalW;
+        if (h == 0)
+            h = naturalH;
+        scaledW = floorDotsF(static_cast<float>(w), m_dotsPerMm);
+        scaledH = floorDotsF(static_cast<float>(h), m_dotsPerMm);
+    } else {
+        // On its side the record's width runs along the label's y axis and its stored fractions
+        // count. A size of 0 takes the turned image's own, as upright, rather than drawing an
+        // empty frame in place of the image.
+        scaledW = record.height() == 0 ? floorDotsF(static_cast<float>(naturalW), m_dotsPerMm)
+                                       : floorDotsD(record.height(), m_dotsPerMm);
+        scaledH = record.width() == 0 ? floorDotsF(static_cast<float>(naturalH), m_dotsPerMm)
+                                      : floorDotsD(record.width(), m_dotsPerMm);
+    }
 
     const labels::BorderAttrs border = record.border();
     double inset = border.width();
@@ -340,7 +352,7 @@ QImage LabelRenderer::renderImage(const labels::LabelData &data, const labels::I
     if (innerW > 0 && innerH > 0)
         image = image.scaled(scaledW, scaledH, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     else
-        image = QImage(); // a rotated image without a size: only the frame is drawn
+        image = QImage(); // a negative size: only the frame is drawn
 
     QImage result(resultW, resultH, QImage::Format_ARGB32);
     if (result.isNull())

@@ -82,11 +82,11 @@ QImage LabelRenderer::renderEanFamily(int family, ZintSymbol &main, const labels
     const bool across = orientation == 90 || orientation == 270;
 
     QByteArray bytes = recordValue(data, record).toUtf8();
-    if (!isDigitsOnly(bytes)) 
+    if (!isDigitsOnly(bytes))
         return fail(QObject::tr("Field \"%1\" This type of bar code must contain digits only").arg(name));
     QByteArray addOnBytes;
     if (kind == EanKind::Ean13AddOn) {
-        if (bytes.size() < 5) 
+        if (bytes.size() < 5)
             return fail(QObject::tr("Field \"%1\" nvalid input length").arg(name));
         addOnBytes = bytes.right(5);
         bytes.chop(5);
@@ -95,7 +95,7 @@ QImage LabelRenderer::renderEanFamily(int family, ZintSymbol &main, const labels
     const int full = kind == EanKind::Ean8 ? 8 : 13;
     if (bytes.size() == full)
         bytes.chop(1);
-    if (bytes.size() != full - 1) 
+    if (bytes.size() != full - 1)
         return fail(QObject::tr("Field \"%1\" nvalid input length").arg(name));
 
     if (!encodeBarcode(main, bytes, record))
@@ -154,13 +154,13 @@ QImage LabelRenderer::renderEanFamily(int family, ZintSymbol &main, const labels
     } else {
         const int W = mmToDots(w, d);
         if (kind == EanKind::Ean8) {
-            if (W < N1 * m || (hri && W < S.width())) 
+            if (W < N1 * m || (hri && W < S.width()))
                 return fail(QObject::tr("Field \"%1\" width to small").arg(name));
             m = growWhileBelow(m, N1, 0, W);
         } else {
             const qint64 modules = kind == EanKind::Ean13 ? N1 : N1 + 10 + N2;
             const int e = hri ? F : 0;
-            if (W < modules * m + e) 
+            if (W < modules * m + e)
                 return fail(QObject::tr("Field \"%1\" width too small").arg(name));
             m = growWhileBelow(m, modules, e, W);
         }
@@ -175,13 +175,13 @@ QImage LabelRenderer::renderEanFamily(int family, ZintSymbol &main, const labels
     int b = H;
     if (hri) {
         if (floorDots(static_cast<double>(static_cast<float>(h) * d) - ceilDots(static_cast<double>(3.0f * d)))
-            < S.height()) 
+            < S.height())
             return fail(QObject::tr("Field \"%1\" height is too small").arg(name));
         b = truncDots(H - S.height() / 2);
     }
 
     QImage image = newImage(across ? H : W, across ? W : H, d);
-    if (image.isNull()) 
+    if (image.isNull())
         return fail(QObject::tr("Field \"%1\" is too large").arg(name));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -211,7 +211,7 @@ QImage LabelRenderer::renderEanFamily(int family, ZintSymbol &main, const labels
     if (kind == EanKind::Ean8) {
         const QRectF b1(x0 + 3 * m, textTop, 28 * m, S.height());
         const QRectF b2(x0 - 1 + 36 * m, textTop, 28 * m, S.height());
-        if (!fits(L, b1) || !fits(R, b2)) 
+        if (!fits(L, b1) || !fits(R, b2))
             return fail(QObject::tr("Field \"%1\" font size too big").arg(name));
         painter.fillRect(b1, Qt::white);
         painter.fillRect(b2, Qt::white);
@@ -220,7 +220,7 @@ QImage LabelRenderer::renderEanFamily(int family, ZintSymbol &main, const labels
     } else {
         const QRectF b1(x1 + 3 * m, textTop, 43 * m, S.height());
         const QRectF b2(x1 + 49 * m, textTop, 43 * m, S.height());
-        if (!fits(L, b1) || !fits(R, b2)) 
+        if (!fits(L, b1) || !fits(R, b2))
             return fail(QObject::tr("Field \"%1\" font size too big").arg(name));
         const QRectF boxes[2] = {b1, b2};
         const QString groups[2] = {t1.mid(1, 6), t1.mid(7, 6)};

@@ -4,9 +4,12 @@
 #include "privatecupsd.h"
 #include "rawlistener.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cups/cups.h>
 
 namespace {
 
@@ -188,6 +191,25 @@ void TestPrinterCups::printCopies()
     QTest::qWait(300);
     // One job, the whole data three times, byte for byte.
     QCOMPARE(listener.jobs(), QList<QByteArray>({ data + data + data }));
+
+    // As the scheduler saw it: one raw document under the driver's name, printed.
+    const QString printed = QStringLiteral("ORVANTA label printer driver|application/vnd.cups-raw|%1")
+                                .arg(IPP_JSTATE_COMPLETED);
+    QString job;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        cups_job_t *jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "LabelZ", 0, CUPS_WHICHJOBS_ALL);
+        QCOMPARE(count, 1);
+        job = QStringLiteral("%1|%2|%3").arg(QString::fromUtf8(jobs[0].title), QString::fromUtf8(jobs[0].format))
+                  .arg(jobs[0].state);
+        cupsFreeJobs(count, jobs);
+        if (job == printed || timer.elapsed() > 10000)
+            break;
+        QTest::qWait(50);
+    }
+    QCOMPARE(job, printed);
 }
 
 void TestPrinterCups::printFails_data()

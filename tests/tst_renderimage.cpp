@@ -167,6 +167,10 @@ void TstRenderImage::rotation_data()
     QTest::newRow("o270") << 270 << 5.0 << 3.0;
     QTest::newRow("o0-natural") << 0 << 0.0 << 0.0;
     QTest::newRow("o180-natural") << 180 << 0.0 << 0.0;
+    // Without a size a turned image keeps its own dots too, instead of vanishing.
+    QTest::newRow("o90-natural") << 90 << 0.0 << 0.0;
+    QTest::newRow("o270-natural") << 270 << 0.0 << 0.0;
+    QTest::newRow("o90-natural-width") << 90 << 5.0 << 0.0;
 }
 
 // 90 turns the image counter-clockwise, 270 clockwise, 180 upside down; the top-left block of

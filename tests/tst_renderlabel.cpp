@@ -66,6 +66,7 @@ class TstRenderLabel : public QObject
     Q_OBJECT
 
 private slots:
+    void settings();
     void canvas_data();
     void canvas();
     void recordValue_data();
@@ -86,7 +87,29 @@ private slots:
     void absurdLabels();
     void sampleLabel_data();
     void sampleLabel();
+    void absurdPositions_data();
+    void absurdPositions();
 };
+
+// A new renderer's settings, and the single-precision factor of setDpi.
+void TstRenderLabel::settings()
+{
+    LabelRenderer renderer;
+    QCOMPARE(renderer.dotsPerMm(), 1.0f);
+    QCOMPARE(renderer.width(), 100);
+    QCOMPARE(renderer.height(), 80);
+    QCOMPARE(renderer.dpi(), 203);
+    QVERIFY(renderer.errorString().isNull());
+
+    renderer.setDpi(203);
+    QCOMPARE(renderer.dotsPerMm(), 203.0f / 25.4f);
+    QVERIFY(qAbs(renderer.dotsPerMm() - 7.992126f) < 1e-6f);
+    renderer.setDpi(300);
+    QCOMPARE(renderer.dpi(), 300);
+    renderer.setDotsPerMm(8.0f);
+    QCOMPARE(renderer.dotsPerMm(), 8.0f);
+    QCOMPARE(renderer.dpi(), 300);
+}
 
 void TstRenderLabel::canvas_data()
 {
@@ -491,6 +514,55 @@ void TstRenderLabel::sampleLabel()
         inkInBoxes += ink;
     }
     QCOMPARE(inkInBoxes, inkCount(image));
+}
+
+void TstRenderLabel::absurdPositions_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<bool>("ignoreBounds");
+    QTest::addColumn<QString>("error"); // null: the label prints
+
+    const QString outside = QStringLiteral("Field \"Logo\" out of bounds");
+    QTest::newRow("huge-left") << "1e308" << "0" << false << outside;
+    QTest::newRow("huge-negative-top") << "0" << "-1e308" << false << outside;
+    QTest::newRow("beyond-int") << "2147483648" << "0" << false << outside;
+    // The reader takes texts that are not finite numbers as 0.
+    QTest::newRow("infinite-left-reads-0") << "inf" << "0" << false << QString();
+    QTest::newRow("nan-reads-0") << "nan" << "nan" << false << QString();
+    QTest::newRow("huge-left-ignoring-bounds") << "1e308" << "1e308" << true << QString();
+}
+
+// Positions that no label has, read from a template: no crash and no overflow in the dot
+// arithmetic; the field is out of bounds, or drawn off the canvas when bounds are ignored.
+void TstRenderLabel::absurdPositions()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    QFETCH(bool, ignoreBounds);
+    QFETCH(QString, error);
+
+    const QString png = base64(encode(blackAndWhite(8, 8, {QRect(0, 0, 8, 8)}), "png"));
+    const QString xml = QStringLiteral(
+        "<Data><Formatting Width=\"60\" Height=\"30\" TemplateVersion=\"1.1\">"
+        "<image fieldname=\"Logo\" static=\"true\" left=\"%1\" top=\"%2\" value=\"%3\"/>"
+        "</Formatting><Labels><Label/></Labels></Data>").arg(left, top, png);
+    labels::Formatting tmpl;
+    QList<LabelData> labelsRead;
+    TemplateReader reader;
+    QVERIFY2(reader.read(xml, tmpl, labelsRead), qPrintable(reader.errorString()));
+
+    LabelRenderer renderer;
+    renderer.setDotsPerMm(8.0f);
+    renderer.setIgnoreBounds(ignoreBounds);
+    const QImage label = renderer.renderLabel(tmpl, labelsRead.first());
+    if (error.isNull()) {
+        QVERIFY2(!label.isNull(), qPrintable(renderer.errorString()));
+        QCOMPARE(label.size(), QSize(480, 240));
+    } else {
+        QVERIFY(label.isNull());
+        QCOMPARE(renderer.errorString(), error);
+    }
 }
 
 QTEST_MAIN(TstRenderLabel)

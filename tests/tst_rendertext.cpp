@@ -69,6 +69,7 @@ private slots:
     void inset();
     void fontStyle_data();
     void fontStyle();
+    void defaultFont();
     void emptyValue_data();
     void emptyValue();
     void absurdNumbers_data();
@@ -479,6 +480,22 @@ void TstRenderText::fontStyle()
         QVERIFY2(inkCount(styled, gap) == 0, qPrintable(art));
         break;
     }
+}
+
+// A record without a font name prints in the default family, which this system has.
+void TstRenderText::defaultFont()
+{
+    const QString family = defaultFontFamily();
+    QVERIFY(!family.isEmpty());
+    QVERIFY(QFontDatabase().families().contains(family));
+
+    LabelRenderer renderer;
+    renderer.setDotsPerMm(8.0f);
+    TextRecord record = textRecord(QStringLiteral("Tea 4.90"), 30, 10);
+    record.setFontName(QString());
+    const QRect ink = inkBounds(renderer.renderText(labels::LabelData(), record));
+    QVERIFY(!ink.isNull());
+    QVERIFY(ink.height() >= 15 && ink.height() <= 40); // about a 10-point line at 203 dpi
 }
 
 void TstRenderText::emptyValue_data()
