@@ -157,19 +157,21 @@ void TestBarcodeDecode::initTestCase()
         names.append(row.name);
     }
 
-    // Negative controls: one module column of the symbol inverted.
+    // Negative controls: one module column of a linear symbol inverted, or a QR Code's
+    // top-left finder pattern (column -1).
     struct Damage { const char *name; int type; const char *value; int width; int column; };
     const Damage damages[] = {
         {"code128", BarcodeRecord::Code128, "ABC", 50, 30},
         {"ean13", BarcodeRecord::Ean13, "590123412345", 40, 20},
         {"code39", BarcodeRecord::Code39, "CODE39", 50, 20},
+        {"qrcode", BarcodeRecord::QrCode, "HELLO", 21, -1},
     };
     for (const Damage &damage : damages) {
         LabelRenderer renderer;
         renderer.setDotsPerMm(8.0f);
         renderer.setIgnoreBounds(true);
         const labels::BarcodeRecord r =
-            barcodetest::record(damage.type, QLatin1String(damage.value), damage.width, 15);
+            barcodetest::record(damage.type, QLatin1String(damage.value), damage.width, damage.column < 0 ? 21 : 15);
         QImage image = renderer.renderBarcode(labels::LabelData(), r);
         QVERIFY2(!image.isNull(), qPrintable(renderer.errorString()));
         image = image.convertToFormat(QImage::Format_ARGB32);
@@ -191,8 +193,10 @@ void TestBarcodeDecode::initTestCase()
         painter.drawImage(0, 0, image);
         painter.end();
         QImage flat = plain;
-        for (int x = first + damage.column * m; x < first + (damage.column + 1) * m; ++x) {
-            for (int y = 0; y < flat.height(); ++y)
+        const QRect damaged = damage.column < 0 ? QRect(0, 0, flat.width() / 3, flat.height() / 3)
+                                                : QRect(first + damage.column * m, 0, m, flat.height());
+        for (int x = damaged.left(); x <= damaged.right(); ++x) {
+            for (int y = damaged.top(); y <= damaged.bottom(); ++y)
                 flat.setPixel(x, y, flat.pixel(x, y) == qRgb(0, 0, 0) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
         }
         const QString intact = m_dir.filePath(QStringLiteral("intact-%1.png").arg(QLatin1String(damage.name)));
@@ -255,6 +259,7 @@ void TestBarcodeDecode::damagedSymbolFails_data()
     QTest::newRow("code128") << QStringLiteral("code128") << QStringLiteral("ABC");
     QTest::newRow("ean13") << QStringLiteral("ean13") << QStringLiteral("5901234123457");
     QTest::newRow("code39") << QStringLiteral("code39") << QStringLiteral("CODE39");
+    QTest::newRow("qrcode") << QStringLiteral("qrcode") << QStringLiteral("HELLO");
 }
 
 void TestBarcodeDecode::damagedSymbolFails()

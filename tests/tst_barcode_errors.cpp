@@ -189,6 +189,9 @@ void TestBarcodeErrors::failure_data()
          QStringLiteral("Field \"Code\" Error 561: Input too long for selected error correction level")},
         {"qrcode-out-of-bounds", BarcodeRecord::QrCode, QStringLiteral("HELLO"), 20, 20, false, 8, 0, false, 90,
          bounds},
+        // Turned, the box lies across the label with the record's width: 85 + 20 mm is outside.
+        {"qrcode-turned-near-right-edge", BarcodeRecord::QrCode, QStringLiteral("HELLO"), 20, 12, false, 8, 90,
+         false, 85, bounds},
         {"datamatrix-russian", BarcodeRecord::DataMatrix, cyrillic, -1, 20, false, 8, 0, false, 0, russian},
         {"datamatrix-too-long", BarcodeRecord::DataMatrix, QString(4000, QLatin1Char('a')), -1, 20, false, 8, 0,
          false, 0, QStringLiteral("Field \"Code\" Error 760: Data too long to fit in symbol")},

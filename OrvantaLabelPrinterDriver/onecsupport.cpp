@@ -1,0 +1,558 @@
+#include "onecsupport.h"
+
+#include "applicationholder.h"
+#include "installtranslations.h"
+
+#include <QDateTime>
+#include <QMetaProperty>
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// Process-wide: every component of the process shares one application object.
+int initCount = 0;
+ApplicationHolder *applicationHolder = nullptr;
+TranslatorList installedTranslators;
+
+constexpr unsigned short messageCode = 1002;
+
+void setEmpty(tVariant *value)
+{
+    std::memset(value, 0, sizeof(tVariant));
+}
+
+void destroyArgument(void *storage, int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Bool:
+        delete static_cast<bool *>(storage);
+        break;
+    case QMetaType::Int:
+        delete static_cast<int *>(storage);
+        break;
+    case QMetaType::Double:
+        delete static_cast<double *>(storage);
+        break;
+    case QMetaType::QString:
+        delete static_cast<QString *>(storage);
+        break;
+    case QMetaType::QDateTime:
+        delete static_cast<QDateTime *>(storage);
+        break;
+    default:
+        break;
+    }
+}
+
+// The storage of one invocation's arguments and result, released on every way out.
+struct ArgumentStorage
+{
+    void *data[OneCSupport::maximumParameterCount + 1] = {};
+    int typeIds[OneCSupport::maximumParameterCount + 1] = {};
+    QByteArray typeNames[OneCSupport::maximumParameterCount + 1];
+
+    ~ArgumentStorage()
+    {
+        for (int i = 0; i <= OneCSupport::maximumParameterCount; ++i)
+            destroyArgument(data[i], typeIds[i]);
+    }
+};
+
+QByteArray withoutReferenceMarks(QByteArray typeName)
+{
+    typeName.replace('&', QByteArray());
+    typeName.replace('*', QByteArray());
+    return typeName;
+}
+
+QVariant sourceValue(const tVariant &value)
+{
+    switch (value.type) {
+    case HostType::Int16:
+        return int(value.int16Value);
+    case HostType::Int32:
+        return int(value.int32Value);
+    case HostType::Float:
+        return double(value.floatValue);
+    case HostType::Double:
+        return value.doubleValue;
+    case HostType::Calendar: {
+        const HostCalendar &tm = value.calendarValue;
+        // Widened first: a hostile year near INT_MAX must not overflow.
+        const qint64 year = qint64(tm.tm_year) + 1900;
+        const qint64 month = qint64(tm.tm_mon) + 1;
+        const QDate date = (year >= INT_MIN && year <= INT_MAX && month <= INT_MAX)
+                               ? QDate(int(year), int(month), tm.tm_mday)
+                               : QDate();
+        return QDateTime(date, QTime(tm.tm_hour, tm.tm_min, tm.tm_sec), Qt::LocalTime);
+    }
+    case HostType::NarrowString:
+        if (value.narrowString.length == 0 || !value.narrowString.data)
+            return QString();
+        if (value.narrowString.length > uint(INT_MAX))
+            return QVariant();
+        return QString::fromLocal8Bit(value.narrowString.data, int(value.narrowString.length));
+    case HostType::ErrorCode:
+        return int(value.errorCode);
+    case HostType::Bool:
+        return value.boolValue;
+    case HostType::UInt8:
+        return int(value.uint8Value);
+    case HostType::WideString:
+        if (value.wideString.length == 0 || !value.wideString.data)
+            return QString();
+        if (value.wideString.length > uint(INT_MAX))
+            return QVariant();
+        return QString::fromUtf16(value.wideString.data, int(value.wideString.length));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant convertedOrNothing(QVariant source, int typeId)
+{
+    if (!source.convert(typeId))
+        return QVariant();
+    return source;
+}
+
+} // namespace
+
+OneCSupport::OneCSupport(const QString &componentName, QObject *parent)
+    : QObject(parent), componentName(componentName)
+{
+}
+
+OneCSupport::~OneCSupport() = default;
+
+QString OneCSupport::methodAlias(const QString &name, int aliasIndex, bool &found)
+{
+    Q_UNUSED(name)
+    Q_UNUSED(aliasIndex)
+    Q_UNUSED(found)
+    return QString();
+}
+
+QString OneCSupport::propertyAlias(const QString &name, int aliasIndex, bool &found)
+{
+    Q_UNUSED(name)
+    Q_UNUSED(aliasIndex)
+    Q_UNUSED(found)
+    return QString();
+}
+
+bool OneCSupport::Init(IAddInDefBase *connection)
+{
+    if (!applicationHolder) {
+        applicationHolder = new ApplicationHolder(componentName);
+        // Translators of an application object deleted by an earlier holder went with it;
+        // those living in the host's application stay installed there, untracked.
+        installedTranslators = TranslatorList();
+    }
+    ++initCount;
+    ++pendingInits;
+    this->connection = connection;
+
+    const QMetaObject *meta = metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QString name = methodName(meta->method(i));
+        methodNumbers[name] = i;
+        bool found = false;
+        const QString alias = methodAlias(name, 1, found);
+        if (found)
+            methodNumbers[alias] = i;
+    }
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QString name = QString::fromLatin1(meta->property(i).name());
+        propertyNumbers[name] = i;
+        bool found = false;
+        const QString alias = propertyAlias(name, 1, found);
+        if (found)
+            propertyNumbers[alias] = i;
+    }
+    return true;
+}
+
+bool OneCSupport::setMemManager(IMemoryManager *memoryManager)
+{
+    this->memoryManager = memoryManager;
+    return memoryManager != nullptr;
+}
+
+long OneCSupport::GetInfo()
+{
+    return 3560;
+}
+
+void OneCSupport::Done()
+{
+    if (pendingInits == 0)
+        return;
+    --pendingInits;
+    if (--initCount == 0) {
+        delete applicationHolder;
+        applicationHolder = nullptr;
+    }
+}
+
+bool OneCSupport::RegisterExtensionAs(WCHAR_T **extensionName)
+{
+    if (!extensionName)
+        return false;
+    WCHAR_T *name = toHostString(QString::fromLatin1(metaObject()->className()));
+    if (!name)
+        return false;
+    *extensionName = name;
+    return true;
+}
+
+long OneCSupport::GetNProps()
+{
+    return metaObject()->propertyCount();
+}
+
+long OneCSupport::FindProp(const WCHAR_T *name)
+{
+    if (!name)
+        return -1;
+    return propertyNumbers.value(fromHostString(name), -1);
+}
+
+WCHAR_T *OneCSupport::GetPropName(long number, long aliasIndex)
+{
+    if (number < 0 || number >= metaObject()->propertyCount())
+        return nullptr;
+    bool found = false;
+    const QString name = QString::fromLatin1(metaObject()->property(int(number)).name());
+    return toHostString(propertyAlias(name, int(aliasIndex), found));
+}
+
+bool OneCSupport::GetPropVal(long number, tVariant *value)
+{
+    if (!value || number < 0 || number >= metaObject()->propertyCount())
+        return false;
+    return toTVariant(metaObject()->property(int(number)).read(this), value);
+}
+
+bool OneCSupport::SetPropVal(long number, tVariant *value)
+{
+    if (!value || number < 0 || number >= metaObject()->propertyCount())
+        return false;
+    const QMetaProperty property = metaObject()->property(int(number));
+    QVariant v = toQVariant(*value, QByteArray(property.typeName()));
+    if (!v.isValid()) {
+        if (property.userType() == QMetaType::QString)
+            v = QString();
+        else if (property.userType() == QMetaType::QDateTime)
+            v = QDateTime();
+        // Any other type: writing no value stores the type's default.
+    }
+    return property.write(this, v);
+}
+
+bool OneCSupport::IsPropReadable(long number)
+{
+    if (number < 0 || number >= metaObject()->propertyCount())
+        return false;
+    return metaObject()->property(int(number)).isReadable();
+}
+
+bool OneCSupport::IsPropWritable(long number)
+{
+    if (number < 0 || number >= metaObject()->propertyCount())
+        return false;
+    return metaObject()->property(int(number)).isWritable();
+}
+
+long OneCSupport::GetNMethods()
+{
+    return metaObject()->methodCount();
+}
+
+long OneCSupport::FindMethod(const WCHAR_T *name)
+{
+    if (!name)
+        return -1;
+    return methodNumbers.value(fromHostString(name), -1);
+}
+
+WCHAR_T *OneCSupport::GetMethodName(long number, long aliasIndex)
+{
+    if (number < 0 || number >= metaObject()->methodCount())
+        return nullptr;
+    bool found = false;
+    return toHostString(methodAlias(methodName(metaObject()->method(int(number))),
+                                    int(aliasIndex), found));
+}
+
+long OneCSupport::GetNParams(long methodNumber)
+{
+    if (methodNumber < 0 || methodNumber >= metaObject()->methodCount())
+        return 0;
+    return metaObject()->method(int(methodNumber)).parameterCount();
+}
+
+bool OneCSupport::GetParamDefValue(long methodNumber, long parameterNumber, tVariant *value)
+{
+    Q_UNUSED(methodNumber)
+    Q_UNUSED(parameterNumber)
+    if (value)
+        value->type = HostType::Empty;
+    return false;
+}
+
+bool OneCSupport::HasRetVal(long methodNumber)
+{
+    if (methodNumber < 0 || methodNumber >= metaObject()->methodCount())
+        return false;
+    return std::strlen(metaObject()->method(int(methodNumber)).typeName()) != 0;
+}
+
+bool OneCSupport::CallAsProc(long methodNumber, tVariant *parameters, long count)
+{
+    tVariant discarded;
+    setEmpty(&discarded);
+    return CallAsFunc(methodNumber, &discarded, parameters, count);
+}
+
+bool OneCSupport::CallAsFunc(long methodNumber, tVariant *returnValue, tVariant *parameters,
+                             long count)
+{
+    if (!returnValue)
+        return false;
+    const QMetaObject *meta = metaObject();
+    if (methodNumber < 0 || methodNumber >= meta->methodCount()) {
+        setEmpty(returnValue);
+        return false;
+    }
+    const QMetaMethod method = meta->method(int(methodNumber));
+    const QList<QByteArray> typeNames = method.parameterTypes();
+    // The host passes GetNParams as the count; anything else cannot be invoked soundly.
+    if (count != typeNames.size() || count > maximumParameterCount
+        || (count > 0 && !parameters)) {
+        setEmpty(returnValue);
+        return false;
+    }
+
+    ArgumentStorage storage;   // slot 0: the result, slots 1..10: the parameters
+    for (int i = 0; i < count; ++i) {
+        const QVariant v = toQVariant(parameters[i], typeNames.at(i));
+        QByteArray argumentTypeName;
+        void *argument = v.isValid() ? toArgument(v, argumentTypeName) : nullptr;
+        const int argumentTypeId = QMetaType::type(argumentTypeName);
+        // The method reads the storage as its declared type, so the two must be the same type;
+        // a pointer parameter can never be served from a value.
+        const bool fits = argument && !typeNames.at(i).contains('*')
+                          && QMetaType::type(withoutReferenceMarks(typeNames.at(i)))
+                                 == argumentTypeId;
+        if (!fits) {
+            destroyArgument(argument, argumentTypeId);
+            reportTypeMismatch(method, i);
+            setEmpty(returnValue);
+            if (method.returnType() == QMetaType::Bool) {
+                returnValue->type = HostType::Bool;
+                returnValue->boolValue = false;
+            }
+            return true;
+        }
+        storage.data[i + 1] = argument;
+        storage.typeIds[i + 1] = argumentTypeId;
+        storage.typeNames[i + 1] = argumentTypeName;
+    }
+
+    const int returnType = method.returnType();
+    QVariant initialResult;
+    switch (returnType) {
+    case QMetaType::Bool:
+        initialResult = false;
+        break;
+    case QMetaType::Int:
+        initialResult = 0;
+        break;
+    case QMetaType::Double:
+        initialResult = 0.0;
+        break;
+    case QMetaType::QString:
+        initialResult = QString();
+        break;
+    case QMetaType::QDateTime:
+        initialResult = QDateTime();
+        break;
+    default:
+        addError(messageCode, QString::fromLatin1(meta->className()),
+                 OneCSupport::tr("Cannot convert return argument type %1").arg(returnType), 0);
+        return false;
+    }
+    storage.data[0] = toArgument(initialResult, storage.typeNames[0]);
+    storage.typeIds[0] = returnType;
+
+    QGenericArgument arguments[maximumParameterCount];
+    for (int i = 0; i < count; ++i)
+        arguments[i] = QGenericArgument(typeNames.at(i).constData(), storage.data[i + 1]);
+    method.invoke(this, Qt::DirectConnection,
+                  QGenericReturnArgument(method.typeName(), storage.data[0]), arguments[0],
+                  arguments[1], arguments[2], arguments[3], arguments[4], arguments[5],
+                  arguments[6], arguments[7], arguments[8], arguments[9]);
+
+    bool delivered = true;
+    for (int i = 0; i < count; ++i) {
+        if (!toTVariant(fromArgument(storage.data[i + 1], storage.typeNames[i + 1]),
+                        &parameters[i]))
+            delivered = false;
+    }
+    if (!toTVariant(fromArgument(storage.data[0], storage.typeNames[0]), returnValue))
+        delivered = false;
+    return delivered;
+}
+
+void OneCSupport::SetLocale(const WCHAR_T *locale)
+{
+    if (!locale)
+        return;
+    installTranslations(fromHostString(locale), installedTranslators);
+}
+
+void OneCSupport::addError(unsigned short code, const QString &source, const QString &description,
+                           long statusCode)
+{
+    if (!connection)
+        return;
+    // QString's UTF-16 is zero-terminated, as host strings are.
+    connection->AddError(code, reinterpret_cast<const WCHAR_T *>(source.utf16()),
+                         reinterpret_cast<const WCHAR_T *>(description.utf16()), statusCode);
+}
+
+QString OneCSupport::methodName(const QMetaMethod &method)
+{
+    const QByteArray signature = method.methodSignature();
+    const int parenthesis = signature.indexOf('(');
+    return QString::fromLatin1(parenthesis < 0 ? signature : signature.left(parenthesis));
+}
+
+QVariant OneCSupport::toQVariant(const tVariant &value, const QByteArray &typeName)
+{
+    const QVariant source = sourceValue(value);
+    // The host sends out-parameters empty: they read as the number type's zero.
+    const bool empty = value.type == HostType::Empty;
+    if (typeName.contains("bool"))
+        return source.toBool();
+    if (typeName.contains("double"))
+        return empty ? QVariant(0.0) : convertedOrNothing(source, QMetaType::Double);
+    if (typeName.contains("qint32") || typeName.contains("int"))
+        return empty ? QVariant(0) : convertedOrNothing(source, QMetaType::Int);
+    if (typeName.contains("QString"))
+        return source.toString();
+    if (typeName.contains("QDateTime"))
+        return source.toDateTime();
+    return QVariant();
+}
+
+bool OneCSupport::toTVariant(const QVariant &value, tVariant *hostValue)
+{
+    switch (value.userType()) {
+    case QMetaType::Bool:
+        setEmpty(hostValue);
+        hostValue->type = HostType::Bool;
+        hostValue->boolValue = value.toBool();
+        return true;
+    case QMetaType::Int:
+        setEmpty(hostValue);
+        hostValue->type = HostType::Int32;
+        hostValue->int32Value = value.toInt();
+        return true;
+    case QMetaType::Double:
+        setEmpty(hostValue);
+        hostValue->type = HostType::Double;
+        hostValue->doubleValue = value.toDouble();
+        return true;
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        WCHAR_T *data = toHostString(text);
+        setEmpty(hostValue);
+        if (!data)
+            return false;
+        hostValue->type = HostType::WideString;
+        hostValue->wideString.data = data;
+        hostValue->wideString.length = uint(text.size());
+        return true;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        const QDate date = dateTime.date();
+        const QTime time = dateTime.time();
+        setEmpty(hostValue);
+        hostValue->type = HostType::Calendar;
+        HostCalendar &tm = hostValue->calendarValue;
+        tm.tm_sec = time.second();
+        tm.tm_min = time.minute();
+        tm.tm_hour = time.hour();
+        tm.tm_mday = date.day();
+        tm.tm_mon = date.month() - 1;
+        tm.tm_year = date.year() - 1900;
+        tm.tm_wday = date.dayOfWeek() % 7;
+        tm.tm_yday = date.dayOfYear() - 1;
+        tm.tm_isdst = QDateTime::currentDateTime().isDaylightTime() ? 1 : 0;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+QString OneCSupport::fromHostString(const WCHAR_T *text)
+{
+    return QString::fromUtf16(text, int(qMin<size_t>(hostStringLength(text), INT_MAX)));
+}
+
+WCHAR_T *OneCSupport::toHostString(const QString &text)
+{
+    if (!memoryManager)
+        return nullptr;
+    void *memory = nullptr;
+    const size_t units = size_t(text.size()) + 1;
+    if (!memoryManager->AllocMemory(&memory, static_cast<unsigned long>(units * sizeof(WCHAR_T)))
+        || !memory)
+        return nullptr;
+    std::memcpy(memory, text.utf16(), units * sizeof(WCHAR_T));
+    return static_cast<WCHAR_T *>(memory);
+}
+
+void *OneCSupport::toArgument(const QVariant &value, QByteArray &argumentTypeName)
+{
+    switch (value.userType()) {
+    case QMetaType::Bool:
+        argumentTypeName = "bool";
+        return new bool(value.toBool());
+    case QMetaType::Int:
+        argumentTypeName = "qint32";
+        return new int(value.toInt());
+    case QMetaType::Double:
+        argumentTypeName = "double";
+        return new double(value.toDouble());
+    case QMetaType::QString:
+        argumentTypeName = "QString";
+        return new QString(value.toString());
+    case QMetaType::QDateTime:
+        argumentTypeName = "QDateTime";
+        return new QDateTime(value.toDateTime());
+    default:
+        argumentTypeName.clear();
+        return nullptr;
+    }
+}
+
+QVariant OneCSupport::fromArgument(const void *storage, const QByteArray &argumentTypeName)
+{
+    return QVariant(QMetaType::type(argumentTypeName), storage);
+}
+
+void OneCSupport::reportTypeMismatch(const QMetaMethod &method, int parameterIndex)
+{
+    addError(messageCode, QString::fromLatin1(metaObject()->className()),
+             OneCSupport::tr("Type mismatch. Method \"%1\" parameter %2")
+                 .arg(methodName(method))
+                 .arg(parameterIndex + 1),
+             0);
+}
