@@ -1,5 +1,7 @@
 #include "translatorfixtures.h"
 
+#include "barcoderecord.h"
+
 #include "borderattrs.h"
 #include "formatting.h"
 #include "labeldata.h"
@@ -59,6 +61,19 @@ QImage renderedLabel(int widthMm, int heightMm, float dotsPerMm, int columns)
                                                    QStringLiteral("Label text, Ж Щ Ё; WWW @#%"), 9, false)));
     tmpl.records().append(labels::RecordEntry(text(widthMm / 2, int(h * 0.65), w / 2 - 2, h * 0.3,
                                                    QStringLiteral("1234 5678"), 10, true)));
+    if (widthMm >= 40 && heightMm >= 25) {
+        // Bars one or two dots wide are what printers choke on first, so real labels carry one.
+        labels::BarcodeRecord code;
+        code.setType(labels::BarcodeRecord::Code128);
+        code.setLeft(2);
+        code.setTop(int(h * 0.65));
+        code.setHeight(h * 0.25);
+        code.setWidth(-1);
+        code.setPrintHri(false);
+        code.setStatic(true);
+        code.setValue(QStringLiteral("ORV-42"));
+        tmpl.records().append(labels::RecordEntry(code));
+    }
     LabelRenderer renderer;
     renderer.setDotsPerMm(dotsPerMm);
     renderer.setWidth(widthMm);
