@@ -97,7 +97,8 @@ QVariant sourceValue(const tVariant &value)
     case HostType::ErrorCode:
         return int(value.errorCode);
     case HostType::Bool:
-        return value.boolValue;
+        // Read as a byte: a host byte other than 0 or 1 is no valid C++ bool.
+        return value.bytes[0] != 0;
     case HostType::UInt8:
         return int(value.uint8Value);
     case HostType::WideString:
@@ -314,7 +315,13 @@ bool OneCSupport::CallAsProc(long methodNumber, tVariant *parameters, long count
 {
     tVariant discarded;
     setEmpty(&discarded);
-    return CallAsFunc(methodNumber, &discarded, parameters, count);
+    const bool called = CallAsFunc(methodNumber, &discarded, parameters, count);
+    // The host never sees this result, so a text allocated for it would be lost to the host.
+    if (discarded.type == HostType::WideString && discarded.wideString.data && memoryManager) {
+        void *memory = discarded.wideString.data;
+        memoryManager->FreeMemory(&memory);
+    }
+    return called;
 }
 
 bool OneCSupport::CallAsFunc(long methodNumber, tVariant *returnValue, tVariant *parameters,

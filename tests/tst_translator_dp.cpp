@@ -1,88 +1,14 @@
 #include "dp_translator.h"
 #include "streamcursor.h"
+#include "translatordecoders.h"
 #include "translatorfixtures.h"
 
 #include <QtTest>
 
 using namespace translators;
+using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
-namespace {
-
-struct DpJob
-{
-    QByteArray text; // the lines with the image block replaced by <IMAGE>
-    QByteArray block;
-    QImage image;
-};
-
-// The run-length image: 0x40 0x02, width and height big-endian, then per row byte-sized runs
-// of alternating colours starting with white, adding up to the row's whole bytes of dots,
-// the last run white.
-bool decodeBlock(const QByteArray &block, QImage *image, QString *error)
-{
-    if (block.size() < 6 || block[0] != '\x40' || block[1] != '\x02')
-        return *error = QStringLiteral("no image header"), false;
-    const int width = uchar(block[2]) << 8 | uchar(block[3]);
-    const int height = uchar(block[4]) << 8 | uchar(block[5]);
-    const int dots = width / 8 * 8;
-    *image = blank(dots, height);
-    int p = 6;
-    for (int y = 0; y < height; ++y) {
-        int x = 0;
-        int runs = 0;
-        while (x < dots || runs % 2 == 0) {
-            if (p >= block.size())
-                return *error = QStringLiteral("block ends in row %1").arg(y), false;
-            const int length = uchar(block[p++]);
-            if (runs == 0 && length > 127)
-                return *error = QStringLiteral("first run of row %1 is %2").arg(y).arg(length), false;
-            if (x + length > dots)
-                return *error = QStringLiteral("row %1 is longer than %2 dots").arg(y).arg(dots), false;
-            if (runs % 2)
-                for (int i = 0; i < length; ++i)
-                    ink(*image, x + i, y);
-            x += length;
-            ++runs;
-        }
-    }
-    if (p != block.size())
-        return *error = QStringLiteral("%1 bytes after the last row").arg(block.size() - p), false;
-    return true;
-}
-
-bool parseDp(const QByteArray &stream, DpJob *job, QString *error)
-{
-    StreamCursor c(stream);
-    QByteArray line;
-    while (c.until('\n', &line)) {
-        if (!line.endsWith('\r'))
-            return *error = QStringLiteral("line without CR LF"), false;
-        job->text += line + '\n';
-        if (line.startsWith("PP")) {
-            int size = 0;
-            StreamCursor pp(line);
-            int x = 0, y = 0;
-            pp.expect("PP") && pp.number(&x) && pp.expect(",") && pp.number(&y) && pp.expect(":PRBUF ")
-                && pp.number(&size) && pp.expect("\r") && pp.expectEnd();
-            if (!pp.error().isEmpty())
-                return *error = pp.error(), false;
-            c.take(size, &job->block) && c.expect("\r\n");
-            job->text += "<IMAGE>\r\n";
-            QByteArray last;
-            c.until('\n', &last) && c.expectEnd();
-            job->text += last + '\n';
-            break;
-        }
-    }
-    *error = c.error();
-    if (!error->isEmpty())
-        return false;
-    job->text.replace("\r", "<CR>").replace("\n", "<LF>");
-    return decodeBlock(job->block, &job->image, error);
-}
-
-} // namespace
 
 class TestTranslatorDp : public QObject
 {

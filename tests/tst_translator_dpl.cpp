@@ -1,32 +1,14 @@
 #include "dlp_translator.h"
 #include "streamcursor.h"
+#include "translatordecoders.h"
 #include "translatorfixtures.h"
 
 #include <QtTest>
 
 using namespace translators;
+using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
-namespace {
-
-// The stream with its PCX file cut out (found by walking the PCX rows) and replaced by <PCX>.
-bool splitPcx(const QByteArray &stream, const QByteArray &before, QByteArray *text, QByteArray *pcx, QString *error)
-{
-    const int at = stream.indexOf(before);
-    if (at < 0) {
-        *error = QStringLiteral("no image download");
-        return false;
-    }
-    const int from = at + before.size();
-    const int length = pcxLength(stream, from, error);
-    if (length < 0)
-        return false;
-    *pcx = stream.mid(from, length);
-    *text = stream.left(from) + "<PCX>" + stream.mid(from + length);
-    return true;
-}
-
-} // namespace
 
 class TestTranslatorDpl : public QObject
 {

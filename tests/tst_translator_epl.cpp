@@ -1,46 +1,14 @@
 #include "epl_translator.h"
 #include "streamcursor.h"
+#include "translatordecoders.h"
 #include "translatorfixtures.h"
 
 #include <QtTest>
 
 using namespace translators;
+using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
-namespace {
-
-struct EplJob
-{
-    int widthDots = 0, lengthDots = 0, rowBytes = 0, rows = 0, copies = 0;
-    QByteArray option;
-    QImage image;
-};
-
-// EPL as a printer reads it: CR LF commands, GW with its byte count, 0 bits printed.
-bool parseEpl(const QByteArray &stream, EplJob *job, QString *error)
-{
-    StreamCursor c(stream);
-    c.expect("q") && c.number(&job->widthDots) && c.expect("\r\nZB\r\nQ") && c.number(&job->lengthDots)
-        && c.expect(",20\r\n");
-    for (const QByteArray &o : {QByteArray("OD\r\n"), QByteArray("O\r\n")})
-        if (job->option.isEmpty() && stream.mid(c.pos(), o.size()) == o && c.expect(o))
-            job->option = o.trimmed();
-    QByteArray data;
-    c.expect("N\r\nGW0,0,") && c.number(&job->rowBytes) && c.expect(",") && c.number(&job->rows) && c.expect(",")
-        && c.take(job->rowBytes * job->rows, &data) && c.expect("\r\nP") && c.number(&job->copies)
-        && c.expect("\r\n") && c.expectEnd();
-    *error = c.error();
-    if (!error->isEmpty())
-        return false;
-    job->image = blank(job->rowBytes * 8, job->rows);
-    for (int y = 0; y < job->rows; ++y)
-        for (int x = 0; x < job->rowBytes * 8; ++x)
-            if (!(uchar(data[y * job->rowBytes + x / 8]) & (0x80 >> (x % 8))))
-                ink(job->image, x, y);
-    return true;
-}
-
-} // namespace
 
 class TestTranslatorEpl : public QObject
 {

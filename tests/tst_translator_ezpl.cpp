@@ -1,58 +1,14 @@
 #include "ezpl_translator.h"
 #include "streamcursor.h"
+#include "translatordecoders.h"
 #include "translatorfixtures.h"
 
 #include <QtTest>
 
 using namespace translators;
+using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
-namespace {
-
-struct EzplJob
-{
-    int lengthMm = 0, gapMm = 0, widthMm = 0, speed = 0, copies = 0, rowBytes = 0, rows = 0;
-    QByteArray darkness, xOffset, yOffset, media;
-    QImage image;
-};
-
-// EZPL as a printer reads it: CR-ended commands, Q with raw rows of the announced size, 1 bits printed.
-bool parseEzpl(const QByteArray &stream, EzplJob *job, QString *error)
-{
-    StreamCursor c(stream);
-    int darkness = 0, x = 0;
-    c.expect("^Q") && c.number(&job->lengthMm) && c.expect(",") && c.number(&job->gapMm) && c.expect("\r^W")
-        && c.number(&job->widthMm) && c.expect("\r^S") && c.number(&job->speed) && c.expect("\r^H");
-    const int darknessAt = c.pos();
-    c.number(&darkness) && c.expect("\r^P") && c.number(&job->copies) && c.expect("\r^R");
-    job->darkness = stream.mid(darknessAt, stream.indexOf('\r', darknessAt) - darknessAt);
-    const int xAt = c.pos();
-    c.number(&x) && c.expect("\r~Q");
-    job->xOffset = stream.mid(xAt, stream.indexOf('\r', xAt) - xAt);
-    const int yAt = c.pos();
-    QByteArray y;
-    c.until('\r', &y);
-    job->yOffset = stream.mid(yAt, y.size());
-    if (!(y.size() >= 2 && (y[0] == '+' || y[0] == '-') && y.mid(1).toUInt() <= 100 && QByteArray::number(y.mid(1).toUInt()) == y.mid(1)))
-        return *error = QStringLiteral("bad ~Q value ") + QString::fromLatin1(y), false;
-    for (const QByteArray &m : {QByteArray("^AT\r"), QByteArray("^AD\r")})
-        if (stream.mid(c.pos(), m.size()) == m && c.expect(m))
-            job->media = m.trimmed();
-    QByteArray data;
-    c.expect("^L\rQ0,0,") && c.number(&job->rowBytes) && c.expect(",") && c.number(&job->rows) && c.expect("\r")
-        && c.take(job->rowBytes * job->rows, &data) && c.expect("\rE\r") && c.expectEnd();
-    *error = c.error();
-    if (!error->isEmpty())
-        return false;
-    job->image = blank(job->rowBytes * 8, job->rows);
-    for (int r = 0; r < job->rows; ++r)
-        for (int d = 0; d < job->rowBytes * 8; ++d)
-            if (uchar(data[r * job->rowBytes + d / 8]) & (0x80 >> (d % 8)))
-                ink(job->image, d, r);
-    return true;
-}
-
-} // namespace
 
 class TestTranslatorEzpl : public QObject
 {

@@ -1,55 +1,14 @@
 #include "jscript_translator.h"
 #include "streamcursor.h"
+#include "translatordecoders.h"
 #include "translatorfixtures.h"
 
 #include <QtTest>
 
 using namespace translators;
+using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
-namespace {
-
-// The image download: ESC "." frames the data, ESC ESC inside it stands for one ESC.
-bool splitDownload(const QByteArray &stream, QByteArray *text, QByteArray *pcx, QString *error)
-{
-    const QByteArray open = "d PCX;ORVLBL\r\x1B.";
-    const int at = stream.indexOf(open);
-    if (at < 0) {
-        *error = QStringLiteral("no image download");
-        return false;
-    }
-    int p = at + open.size();
-    pcx->clear();
-    while (true) {
-        if (p + 1 >= stream.size()) {
-            *error = QStringLiteral("the data are not closed");
-            return false;
-        }
-        if (stream[p] == '\x1B') {
-            if (stream[p + 1] == '\x1B') {
-                pcx->append('\x1B');
-                p += 2;
-                continue;
-            }
-            if (stream[p + 1] == '.')
-                break;
-            *error = QStringLiteral("a single ESC inside the data");
-            return false;
-        }
-        pcx->append(stream[p++]);
-    }
-    const int length = pcxLength(*pcx, 0, error);
-    if (length < 0)
-        return false;
-    if (length != pcx->size()) {
-        *error = QStringLiteral("%1 bytes after the PCX file").arg(pcx->size() - length);
-        return false;
-    }
-    *text = stream.left(at + open.size()) + "<PCX>" + stream.mid(p);
-    return true;
-}
-
-} // namespace
 
 class TestTranslatorJscript : public QObject
 {

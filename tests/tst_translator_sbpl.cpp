@@ -1,77 +1,14 @@
 #include "sbpl_translator.h"
 #include "streamcursor.h"
+#include "translatordecoders.h"
 #include "translatorfixtures.h"
 
 #include <QtTest>
 
 using namespace translators;
+using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
-namespace {
-
-struct SbplJob
-{
-    QByteArray text; // the blocks with the hexadecimal data replaced by <HEX>
-    int width = 0, height = 0, wb = 0, hb = 0;
-    QImage graphic;  // as sent: wb x 8 by hb x 8 dots, the label turned by 180 degrees
-};
-
-// SBPL as a printer reads it: STX ESC A ... ESC Z ETX blocks ending in LF; A1 gives the
-// label size, GH wb hb carries wb x hb x 8 bytes in hexadecimal, 1 bits printed.
-bool parseSbpl(const QByteArray &stream, SbplJob *job, QString *error)
-{
-    StreamCursor c(stream);
-    while (!c.atEnd()) {
-        QByteArray body;
-        c.expect("\x02\x1B" "A") && c.until('\x03', &body) && c.expect("\n");
-        if (!c.error().isEmpty())
-            break;
-        if (!body.endsWith("\x1BZ"))
-            return *error = QStringLiteral("block without ESC Z"), false;
-        body.chop(2);
-        if (body.startsWith("\x1B" "A1")) {
-            StreamCursor a(body);
-            a.expect("\x1B" "A1") && a.fixedDigits(4, &job->height) && a.fixedDigits(4, &job->width) && a.expectEnd();
-            if (!a.error().isEmpty())
-                return *error = a.error(), false;
-        }
-        const int gh = body.indexOf("\x1BGH");
-        if (gh >= 0) {
-            StreamCursor g(body);
-            QByteArray before, hex, after;
-            g.take(gh, &before) && g.expect("\x1BGH") && g.fixedDigits(3, &job->wb) && g.fixedDigits(3, &job->hb)
-                && g.take(job->wb * job->hb * 8 * 2, &hex) && g.expect("\n") && g.until('\n', &after) && g.expectEnd();
-            if (!g.error().isEmpty())
-                return *error = g.error(), false;
-            if (hex != hex.toUpper() || QByteArray::fromHex(hex).toHex().toUpper() != hex)
-                return *error = QStringLiteral("graphic data are not upper-case hexadecimal"), false;
-            const QByteArray bytes = QByteArray::fromHex(hex);
-            job->graphic = blank(job->wb * 8, job->hb * 8);
-            for (int y = 0; y < job->hb * 8; ++y)
-                for (int x = 0; x < job->wb * 8; ++x)
-                    if (uchar(bytes[y * job->wb + x / 8]) & (0x80 >> (x % 8)))
-                        ink(job->graphic, x, y);
-            body = before + "\x1BGH" + body.mid(gh + 3, 6) + "<HEX>\n" + after + '\n';
-        }
-        job->text += "<STX><ESC>A" + body + "<ESC>Z<ETX><LF>";
-    }
-    job->text.replace("\x1B", "<ESC>").replace("\n", "<LF>");
-    *error = c.error();
-    return error->isEmpty();
-}
-
-// The label as the printer prints it: the graphic turned back, on a width x height canvas.
-QImage unturned(const SbplJob &job)
-{
-    QImage out = blank(job.width, job.height);
-    for (int y = 0; y < job.height; ++y)
-        for (int x = 0; x < job.width; ++x)
-            if (isInk(job.graphic, job.width - 1 - x, job.height - 1 - y))
-                ink(out, x, y);
-    return out;
-}
-
-} // namespace
 
 class TestTranslatorSbpl : public QObject
 {

@@ -1,5 +1,6 @@
 #include "streamcursor.h"
 #include "tpcl_translator.h"
+#include "translatordecoders.h"
 #include "translatorfixtures.h"
 
 #include <QtTest>
@@ -7,106 +8,9 @@
 #include <cmath>
 
 using namespace translators;
+using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
-namespace {
-
-struct TpclJob
-{
-    QByteArray text; // the stream with each {SG graphic block replaced by <SG>
-    QList<QByteArray> blocks;
-    QImage image;
-    int width = 0;
-};
-
-// TPCL as a printer reads it: LF-ended commands; each {SG carries a TOPIX block with its
-// 16-bit length, rows as change flags against the last changed row, three levels deep.
-bool parseTpcl(const QByteArray &stream, float dotsPerMm, int yOffsetMm, TpclJob *job, QString *error)
-{
-    StreamCursor c(stream);
-    int n = 0;
-    c.expect("TEC BARCODE PRINTER JOB START\n{AY;") && c.number(&n, true) && c.expect(",");
-    c.until('\n', &job->text);
-    job->text = "TEC BARCODE PRINTER JOB START\n{AY;" + stream.mid(34, c.pos() - 34);
-    QByteArray line;
-    c.until('\n', &line);
-    job->text += line + '\n';
-    c.expect("{C|}\n");
-    job->text += "{C|}\n";
-    QList<QList<QByteArray>> rows;
-    QList<QByteArray> all;
-    while (stream.mid(c.pos(), 4) == "{SG;") {
-        int x = 0, y = 0, w = 0;
-        QByteArray lengthBytes, block;
-        c.expect("{SG;") && c.fixedDigits(4, &x) && c.expect(",") && c.fixedDigits(4, &y) && c.expect(",")
-            && c.fixedDigits(4, &w) && c.expect(",0300,3,") && c.take(2, &lengthBytes)
-            && c.take((uchar(lengthBytes[0]) << 8) | uchar(lengthBytes[1]), &block) && c.expect("|}\n");
-        if (!c.error().isEmpty())
-            break;
-        job->text += "{SG;" + QByteArray::number(x).rightJustified(4, '0') + ",<SG>|}\n";
-        job->blocks.append(block);
-        job->width = w;
-        const int firstRow = int(std::lround((y - yOffsetMm * 10) * double(dotsPerMm) / 10.0));
-        if (firstRow != all.size())
-            return *error = QStringLiteral("band at row %1 placed at row %2").arg(all.size()).arg(firstRow), false;
-        const int rowBytes = (w + 7) / 8;
-        QByteArray reference(rowBytes, '\0');
-        int p = 0;
-        const auto next = [&](uchar *b) {
-            if (p >= block.size())
-                return false;
-            *b = uchar(block[p++]);
-            return true;
-        };
-        while (p < block.size()) {
-            uchar rowFlag = 0;
-            next(&rowFlag);
-            QByteArray row = reference;
-            for (int k = 0; k < 8; ++k) {
-                if (!(rowFlag & (0x80 >> k)))
-                    continue;
-                uchar first = 0;
-                if (!next(&first))
-                    return *error = QStringLiteral("block ends in a row"), false;
-                for (int j = 0; j < 8; ++j) {
-                    if (!(first & (0x80 >> j)))
-                        continue;
-                    uchar second = 0;
-                    if (!next(&second))
-                        return *error = QStringLiteral("block ends in a row"), false;
-                    for (int i = 0; i < 8; ++i) {
-                        if (!(second & (0x80 >> i)))
-                            continue;
-                        const int index = k * 64 + j * 8 + i;
-                        uchar b = 0;
-                        if (index >= rowBytes || !next(&b))
-                            return *error = QStringLiteral("byte %1 outside the row or the block").arg(index), false;
-                        row[index] = char(uchar(row[index]) ^ b);
-                    }
-                }
-            }
-            if (rowFlag)
-                reference = row;
-            all.append(row);
-        }
-    }
-    QByteArray xs;
-    c.expect("{XS;I,") && c.until('\n', &xs)
-        && c.expect("TEC BARCODE PRINTER PAGE END\nTEC BARCODE PRINTER JOB END\n") && c.expectEnd();
-    job->text += "{XS;I," + xs + "\nTEC BARCODE PRINTER PAGE END\nTEC BARCODE PRINTER JOB END\n";
-    *error = c.error();
-    if (!error->isEmpty())
-        return false;
-    const int rowBytes = (job->width + 7) / 8;
-    job->image = blank(rowBytes * 8, all.size());
-    for (int y = 0; y < all.size(); ++y)
-        for (int x = 0; x < rowBytes * 8; ++x)
-            if (uchar(all[y][x / 8]) & (0x80 >> (x % 8)))
-                ink(job->image, x, y);
-    return true;
-}
-
-} // namespace
 
 class TestTranslatorTpcl : public QObject
 {

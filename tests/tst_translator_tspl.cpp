@@ -1,51 +1,14 @@
 #include "streamcursor.h"
+#include "translatordecoders.h"
 #include "translatorfixtures.h"
 #include "tspl_tspl2_translator.h"
 
 #include <QtTest>
 
 using namespace translators;
+using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
-namespace {
-
-struct TsplJob
-{
-    int widthMm = 0, heightMm = 0, refX = 0, refY = 0, density = 0, speed = 0, offset = 0;
-    QByteArray ribbon;
-    int rowBytes = 0, rows = 0, copies = 0;
-    QImage image;
-};
-
-// TSPL as a printer reads it: LF-ended commands, BITMAP with its byte count, 0 bits printed.
-bool parseTspl(const QByteArray &stream, TsplJob *job, QString *error)
-{
-    StreamCursor c(stream);
-    c.expect("CODEPAGE 1251\n") && c.expect("SIZE ") && c.number(&job->widthMm) && c.expect(" mm,")
-        && c.number(&job->heightMm) && c.expect(" mm\n") && c.expect("DIRECTION 1,0\n")
-        && c.expect("REFERENCE ") && c.number(&job->refX, true) && c.expect(",") && c.number(&job->refY, true)
-        && c.expect("\n") && c.expect("DENSITY ") && c.number(&job->density) && c.expect("\n")
-        && c.expect("SPEED ") && c.number(&job->speed) && c.expect("\n")
-        && c.expect("OFFSET ") && c.number(&job->offset, true) && c.expect(" mm\n");
-    for (const QByteArray &r : {QByteArray("SET RIBBON ON\n"), QByteArray("SET RIBBON OFF\n")})
-        if (stream.mid(c.pos(), r.size()) == r && c.expect(r))
-            job->ribbon = r.trimmed();
-    QByteArray data;
-    c.expect("CLS \n") && c.expect("BITMAP 0,0,") && c.number(&job->rowBytes) && c.expect(",")
-        && c.number(&job->rows) && c.expect(",0,") && c.take(job->rowBytes * job->rows, &data)
-        && c.expect("\n") && c.expect("PRINT ") && c.number(&job->copies) && c.expect(",1\n") && c.expectEnd();
-    *error = c.error();
-    if (!error->isEmpty())
-        return false;
-    job->image = blank(job->rowBytes * 8, job->rows);
-    for (int y = 0; y < job->rows; ++y)
-        for (int x = 0; x < job->rowBytes * 8; ++x)
-            if (!(uchar(data[y * job->rowBytes + x / 8]) & (0x80 >> (x % 8))))
-                ink(job->image, x, y);
-    return true;
-}
-
-} // namespace
 
 class TestTranslatorTspl : public QObject
 {

@@ -1,3 +1,4 @@
+#include "translatordecoders.h"
 #include "translatorfixtures.h"
 #include "streamcursor.h"
 #include "zpl_translator.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 using namespace translators;
+using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
 namespace {
@@ -24,121 +26,6 @@ QImage fromInkHex(const QStringList &rows)
         const QByteArray raw = QByteArray::fromHex(rows.at(y).toLatin1());
         for (int i = 0; i < bytes; ++i)
             image.scanLine(y)[i] = uchar(~uchar(raw[i]));
-    }
-    return image;
-}
-
-struct ZplJob
-{
-    int speed[3];
-    int density;
-    int homeX, homeY, widthMm, heightMm;
-    QByteArray media;
-    int total, fieldCount, bytesPerRow;
-    QByteArray data;
-    int copies;
-};
-
-// The stream grammar this translator must follow, strictly.
-bool parseJob(const QByteArray &stream, ZplJob *job, QString *error)
-{
-    StreamCursor c(stream);
-    c.expect("^XA^PR") && c.number(&job->speed[0]) && c.expect(",") && c.number(&job->speed[1])
-        && c.expect(",") && c.number(&job->speed[2]) && c.expect("~SD") && c.fixedDigits(2, &job->density)
-        && c.expect("^MUM^LH") && c.number(&job->homeX) && c.expect(",") && c.number(&job->homeY)
-        && c.expect("^PW") && c.number(&job->widthMm) && c.expect("^LL") && c.number(&job->heightMm)
-        && c.expect("\n");
-    job->media.clear();
-    for (const QByteArray &m : {QByteArray("^MTT\n"), QByteArray("^MTD\n")}) {
-        if (stream.mid(c.pos(), m.size()) == m) {
-            job->media = m.left(4);
-            c.expect(m);
-        }
-    }
-    c.expect("^FO0,0^GFA,") && c.number(&job->total) && c.expect(",") && c.number(&job->fieldCount)
-        && c.expect(",") && c.number(&job->bytesPerRow) && c.expect(",")
-        && c.until('^', &job->data) && c.expect("PQ") && c.number(&job->copies)
-        && c.expect(",0,0,Y^XZ\n") && c.expectEnd();
-    *error = c.error();
-    return error->isEmpty();
-}
-
-int repeatValue(char c)
-{
-    if (c >= 'G' && c <= 'Y')
-        return c - 'G' + 1;
-    if (c >= 'g' && c <= 'z')
-        return (c - 'g' + 1) * 20;
-    return 0;
-}
-
-// Strict decoding of ZPL compressed ASCII hex: every row exactly 2 x bytesPerRow digits,
-// no run past a row's end, no stray characters; the result as an ink image.
-QImage decodeGraphic(const QByteArray &data, int bytesPerRow, int rows, QString *error)
-{
-    const int digits = 2 * bytesPerRow;
-    QList<QByteArray> out;
-    QByteArray row;
-    int count = 0;
-    const auto endRow = [&]() -> bool {
-        if (row.size() != digits) {
-            *error = QStringLiteral("row %1 has %2 digits").arg(out.size()).arg(row.size());
-            return false;
-        }
-        out.append(row);
-        row.clear();
-        return true;
-    };
-    for (int i = 0; i < data.size(); ++i) {
-        const char ch = data.at(i);
-        if (repeatValue(ch)) {
-            count += repeatValue(ch);
-            continue;
-        }
-        if (std::isxdigit(uchar(ch)) && !std::islower(uchar(ch))) {
-            row.append(QByteArray(count ? count : 1, ch));
-            count = 0;
-        } else if (count) {
-            *error = QStringLiteral("repeat count before '%1'").arg(ch);
-            return QImage();
-        } else if (ch == ',' || ch == '!') {
-            if (row.size() >= digits) {
-                *error = QStringLiteral("fill of a full row");
-                return QImage();
-            }
-            row.append(QByteArray(digits - row.size(), ch == ',' ? '0' : '1'));
-        } else if (ch == ':') {
-            if (!row.isEmpty() || out.isEmpty()) {
-                *error = QStringLiteral("':' inside a row or before the first");
-                return QImage();
-            }
-            out.append(out.last());
-            continue;
-        } else {
-            *error = QStringLiteral("unexpected '%1'").arg(ch);
-            return QImage();
-        }
-        if (row.size() > digits) {
-            *error = QStringLiteral("row %1 overflows").arg(out.size());
-            return QImage();
-        }
-        if (row.size() == digits && !endRow())
-            return QImage();
-    }
-    if (count || !row.isEmpty()) {
-        *error = QStringLiteral("data end inside a row");
-        return QImage();
-    }
-    if (out.size() != rows) {
-        *error = QStringLiteral("%1 rows, header announces %2").arg(out.size()).arg(rows);
-        return QImage();
-    }
-    QImage image = blank(bytesPerRow * 8, rows);
-    for (int y = 0; y < rows; ++y) {
-        const QByteArray raw = QByteArray::fromHex(out.at(y));
-        for (int x = 0; x < bytesPerRow * 8; ++x)
-            if (uchar(raw[x / 8]) & (0x80 >> (x % 8)))
-                ink(image, x, y);
     }
     return image;
 }
@@ -321,7 +208,7 @@ void TestTranslatorZpl::strictDecode()
     const QByteArray out = ZPL_Translator().translate(label, fitting(label));
     ZplJob job;
     QString error;
-    QVERIFY2(parseJob(out, &job, &error), qPrintable(error));
+    QVERIFY2(parseZpl(out, &job, &error), qPrintable(error));
     QCOMPARE(job.bytesPerRow, label.bytesPerLine());
     QCOMPARE(job.total, job.bytesPerRow * label.height());
     QCOMPARE(job.fieldCount, job.total);
@@ -355,11 +242,11 @@ void TestTranslatorZpl::strictRejects()
     QByteArray out = ZPL_Translator().translate(label, fitting(label));
     ZplJob job;
     QString error;
-    QVERIFY2(parseJob(out, &job, &error), qPrintable(error));
+    QVERIFY2(parseZpl(out, &job, &error), qPrintable(error));
     QVERIFY(!decodeGraphic(job.data, job.bytesPerRow, job.total / job.bytesPerRow, &error).isNull());
     QVERIFY(out.contains(from));
     out.replace(from, to);
-    const bool parsed = parseJob(out, &job, &error) && job.total == job.fieldCount;
+    const bool parsed = parseZpl(out, &job, &error) && job.total == job.fieldCount;
     QVERIFY(!parsed || decodeGraphic(job.data, job.bytesPerRow, job.total / job.bytesPerRow, &error).isNull()
             || job.total != job.bytesPerRow * label.height());
 }

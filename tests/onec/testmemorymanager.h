@@ -15,6 +15,8 @@ public:
     bool AllocMemory(void **memory, unsigned long byteCount) override;
     void FreeMemory(void **memory) override;
 
+    int liveBlocks() const { return blocks.size(); }
+
     bool refusing = false;
     int allocations = 0;
     unsigned long lastByteCount = 0;

@@ -1,0 +1,612 @@
+#include "orvantalabelprinterdriver.h"
+
+#include "extendedprintersettings.h"
+#include "formatting.h"
+#include "labeldata.h"
+#include "labelrenderer.h"
+#include "printerinfo.h"
+#include "printsettings.h"
+#include "templatereader.h"
+#include "thermaltransfermode.h"
+#include "windowsprinter.h"
+// This folder has a translatorlist.h of its own (the installed Qt translators).
+#include "../Translator/translatorlist.h"
+
+#include <QDomDocument>
+#include <QPainter>
+#include <QStringList>
+#include <QUuid>
+#include <QtDebug>
+
+#include <cmath>
+
+namespace {
+
+// Where the host's equipment form sends the user for a newer driver.
+const QString downloadPageUrl = QStringLiteral("https://orvanta.ru/downloads/label-printer-driver/");
+
+struct LanguageItem
+{
+    const char *key;
+    const char *brandSuffix;
+};
+
+// The language keys SetParameter accepts, in the order of the settings description.
+const LanguageItem languageItems[] = {
+    { "AUTO", "" },
+    { "TSPL", "(Tolvar, TSC)" },
+    { "DPL", "(Datamax-O'neil)" },
+    { "ZPL", "(Zebra, Citizen)" },
+    { "EPL", "(Zebra, Citizen)" },
+    { "TPCL", "(Toshiba)" },
+    { "DP", "(Honeywell)" },
+    { "EZPL", "(Godex)" },
+    { "SBPL", "(Sato)" },
+    { "JScript", "(cab)" },
+};
+
+const QList<int> &resolutions()
+{
+    static const QList<int> list = { 203, 300, 600 };
+    return list;
+}
+
+int toIntOrZero(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+QDomElement appendElement(QDomDocument &document, QDomNode &parent, const QString &name)
+{
+    QDomElement element = document.createElement(name);
+    parent.appendChild(element);
+    return element;
+}
+
+QDomElement appendParameter(QDomDocument &document, QDomNode &page, const QString &name,
+                            const QString &caption, const QString &typeValue)
+{
+    QDomElement parameter = appendElement(document, page, QStringLiteral("Parameter"));
+    parameter.setAttribute(QStringLiteral("Name"), name);
+    parameter.setAttribute(QStringLiteral("Caption"), caption);
+    parameter.setAttribute(QStringLiteral("TypeValue"), typeValue);
+    return parameter;
+}
+
+QDomElement appendItem(QDomDocument &document, QDomNode &choiceList, const QString &value,
+                       const QString &text)
+{
+    QDomElement item = appendElement(document, choiceList, QStringLiteral("Item"));
+    item.setAttribute(QStringLiteral("Value"), value);
+    item.appendChild(document.createTextNode(text));
+    return item;
+}
+
+} // namespace
+
+OrvantaLabelPrinterDriver::OrvantaLabelPrinterDriver(QObject *parent)
+    : OneCSupport(tr("ORVANTA label printer driver"), parent),
+      printerLanguage(QStringLiteral("AUTO")),
+      lastErrorCode(0),
+      dpi(203),
+      thermalTransfer(int(ThermalTransferMode::Default)),
+      printSpeed(-1),
+      density(-100),
+      xOffset(-100000),
+      yOffset(-100000)
+{
+    clearLastError();
+    static bool metaTypeRegistered = false;
+    if (!metaTypeRegistered) {
+        registerPrinterInfoMetaType();
+        metaTypeRegistered = true;
+    }
+
+    methodAliases = {
+        { QStringLiteral("GetVersion"), QStringLiteral("ПолучитьНомерВерсии") },
+        { QStringLiteral("GetDescription"), QStringLiteral("ПолучитьОписание") },
+        { QStringLiteral("GetLastError"), QStringLiteral("ПолучитьОшибку") },
+        { QStringLiteral("GetParameters"), QStringLiteral("ПолучитьПараметры") },
+        { QStringLiteral("SetParameter"), QStringLiteral("УстановитьПараметр") },
+        { QStringLiteral("Open"), QStringLiteral("Подключить") },
+        { QStringLiteral("Close"), QStringLiteral("Отключить") },
+        { QStringLiteral("DeviceTest"), QStringLiteral("ТестУстройства") },
+        { QStringLiteral("GetAdditionalActions"), QStringLiteral("ПолучитьДополнительныеДействия") },
+        { QStringLiteral("DoAdditionalAction"), QStringLiteral("ВыполнитьДополнительноеДействие") },
+        { QStringLiteral("InitializePrinter"), QStringLiteral("ИнициализацияПринтера") },
+        { QStringLiteral("PrintLabels"), QStringLiteral("ПечатьЭтикеток") },
+        { QStringLiteral("OpenDesigner"), QStringLiteral("ОткрытьДизайнер") },
+        { QStringLiteral("GetTemplatesList"), QStringLiteral("ПолучитьСписокШаблонов") },
+        { QStringLiteral("GetTemplates"), QStringLiteral("ПолучитьШаблоны") },
+        { QStringLiteral("SaveTemplate"), QStringLiteral("СохранитьШаблон") },
+    };
+    propertyAliases = {
+        { QStringLiteral("PrinterName"), QStringLiteral("Принтер") },
+        { QStringLiteral("PrinterLanguage"), QStringLiteral("ЯзыкПринтера") },
+        { QStringLiteral("UseThermalTransferPrinting"),
+          QStringLiteral("ИспользоватьТермотрансфернуюПечать") },
+        { QStringLiteral("PrintSpeed"), QStringLiteral("СкоростьПечати") },
+        { QStringLiteral("Density"), QStringLiteral("Интенсивность") },
+        { QStringLiteral("XOffset"), QStringLiteral("ОтступПоГоризонтали") },
+        { QStringLiteral("YOffset"), QStringLiteral("ОтступПоВертикали") },
+    };
+}
+
+OrvantaLabelPrinterDriver::~OrvantaLabelPrinterDriver() = default;
+
+QString OrvantaLabelPrinterDriver::methodAlias(const QString &name, int aliasIndex, bool &found)
+{
+    found = false;
+    if (aliasIndex == 1 && methodAliases.contains(name)) {
+        found = true;
+        return methodAliases.value(name);
+    }
+    return name;
+}
+
+QString OrvantaLabelPrinterDriver::propertyAlias(const QString &name, int aliasIndex, bool &found)
+{
+    found = false;
+    if (aliasIndex == 1 && propertyAliases.contains(name)) {
+        found = true;
+        return propertyAliases.value(name);
+    }
+    return name;
+}
+
+float OrvantaLabelPrinterDriver::dotsPerMillimetre(int dpi)
+{
+    if (dpi == 203)
+        return 8.0f;
+    return float(dpi) / 25.4f;
+}
+
+void OrvantaLabelPrinterDriver::clearLastError()
+{
+    lastErrorText = QString();
+    lastErrorCode = 0;
+}
+
+bool OrvantaLabelPrinterDriver::fail(int code, const QString &text)
+{
+    lastErrorCode = code;
+    lastErrorText = text;
+    return false;
+}
+
+QString OrvantaLabelPrinterDriver::getThermalTransfer() const
+{
+    switch (thermalTransfer) {
+    case int(ThermalTransferMode::Yes):
+        return QStringLiteral("Yes");
+    case int(ThermalTransferMode::No):
+        return QStringLiteral("No");
+    default:
+        return QStringLiteral("Default");
+    }
+}
+
+void OrvantaLabelPrinterDriver::setThermalTransfer(const QString &value)
+{
+    const QString lower = value.toLower();
+    if (lower == QLatin1String("yes"))
+        thermalTransfer = int(ThermalTransferMode::Yes);
+    else if (lower == QLatin1String("no"))
+        thermalTransfer = int(ThermalTransferMode::No);
+    else
+        thermalTransfer = int(ThermalTransferMode::Default);
+}
+
+QString OrvantaLabelPrinterDriver::GetVersion()
+{
+    clearLastError();
+    return QStringLiteral("3.0.2");
+}
+
+bool OrvantaLabelPrinterDriver::GetDescription(QString &name, QString &description,
+                                               QString &equipmentType, qint32 &interfaceRevision,
+                                               bool &integrationLibrary, bool &mainDriverInstalled,
+                                               QString &getDownloadURL)
+{
+    clearLastError();
+    name = tr("ORVANTA label printer driver");
+    description = tr("Driver connects Zebra, Tolvar, Toshiba-TEC, Datamax-O Neil, Honeywell, TCS, "
+                     "Citizen, Godex, Sato, Cab printers to 1C.");
+    equipmentType = tr("LabelPrinter");
+    interfaceRevision = 1002;
+    integrationLibrary = true;
+    mainDriverInstalled = true;
+    getDownloadURL = downloadPageUrl;
+    return true;
+}
+
+int OrvantaLabelPrinterDriver::GetLastError(QString &errorMessage)
+{
+    errorMessage = lastErrorText;
+    return lastErrorCode;
+}
+
+bool OrvantaLabelPrinterDriver::GetParameters(QString &xmlParameters)
+{
+    clearLastError();
+    QDomDocument document;
+    document.appendChild(document.createProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    QDomElement settings = appendElement(document, document, QStringLiteral("Settings"));
+    QDomElement page = appendElement(document, settings, QStringLiteral("Page"));
+    page.setAttribute(QStringLiteral("Caption"), tr("Parameters"));
+
+    QDomElement printer = appendParameter(document, page, QStringLiteral("PrinterName"),
+                                          tr("Printer"), QStringLiteral("String"));
+    QDomElement printers = appendElement(document, printer, QStringLiteral("ChoiceList"));
+    for (const PrinterInfo &info : Printer::enumerate()) {
+        QDomElement item = appendItem(document, printers, info.id, info.displayName);
+        item.setAttribute(QStringLiteral("Brand"), info.brand);
+    }
+
+    QDomElement resolution = appendParameter(document, page, QStringLiteral("DPI"),
+                                             QStringLiteral("DPI"), QStringLiteral("String"));
+    QDomElement resolutionList = appendElement(document, resolution, QStringLiteral("ChoiceList"));
+    for (int value : resolutions())
+        appendItem(document, resolutionList, QString::number(value), QString::number(value));
+
+    QDomElement language = appendParameter(document, page, QStringLiteral("Printerlanguage"),
+                                           tr("Printerlanguage"), QStringLiteral("String"));
+    QDomElement languageList = appendElement(document, language, QStringLiteral("ChoiceList"));
+    for (const LanguageItem &item : languageItems) {
+        const QString key = QString::fromLatin1(item.key);
+        appendItem(document, languageList, key, key + QString::fromLatin1(item.brandSuffix));
+    }
+
+    QDomElement thermal = appendParameter(document, page, QStringLiteral("UseThermalTransferPrinting"),
+                                          tr("UseThermalTransferPrinting"), QStringLiteral("String"));
+    QDomElement thermalList = appendElement(document, thermal, QStringLiteral("ChoiceList"));
+    appendItem(document, thermalList, QStringLiteral("Default"), tr("Default"));
+    appendItem(document, thermalList, QStringLiteral("Yes"), QStringLiteral("Yes"));
+    appendItem(document, thermalList, QStringLiteral("No"), QStringLiteral("No"));
+
+    appendParameter(document, page, QStringLiteral("Printspeed"), tr("Printerspeed"),
+                    QStringLiteral("Number"));
+    appendParameter(document, page, QStringLiteral("Density"), tr("Density"),
+                    QStringLiteral("Number"));
+    appendParameter(document, page, QStringLiteral("XOffset"), tr("XOffset"),
+                    QStringLiteral("Number"));
+    appendParameter(document, page, QStringLiteral("YOffset"), tr("YOffset"),
+                    QStringLiteral("Number"));
+
+    QDomDocument extended;
+    if (extended.setContent(ExtendedPrinterSettings::instance().xml)) {
+        const QDomElement element =
+            extended.firstChildElement(QStringLiteral("ExtendedPrinterSettings"));
+        if (!element.isNull())
+            settings.appendChild(document.importNode(element, true));
+    }
+
+    xmlParameters = document.toString(4);
+    return true;
+}
+
+bool OrvantaLabelPrinterDriver::SetParameter(const QString &name, const QString &value)
+{
+    clearLastError();
+    const QString key = name.toUpper();
+    const auto notAcceptable = [this, &value](const QString &message) {
+        return fail(3, message.arg(value));
+    };
+
+    if (key == QLatin1String("PRINTERNAME")) {
+        if (!Printer::exists(value))
+            return notAcceptable(
+                tr("paramValue \"%1\" is not acceptable for \"PrinterName\" property"));
+        printerName = value;
+        return true;
+    }
+    if (key == QLatin1String("DPI")) {
+        const int number = toIntOrZero(value);
+        if (!resolutions().contains(number))
+            return notAcceptable(
+                tr("paramValue \"%1\" is not acceptable for \"DPI\" property"));
+        dpi = number;
+        return true;
+    }
+    if (key == QLatin1String("PRINTERLANGUAGE")) {
+        for (const LanguageItem &item : languageItems) {
+            if (value.compare(QLatin1String(item.key), Qt::CaseInsensitive) == 0) {
+                printerLanguage = value;
+                return true;
+            }
+        }
+        return notAcceptable(
+            tr("paramValue \"%1\" is not acceptable for \"PrinterLanguage\" property"));
+    }
+    if (key == QLatin1String("USETHERMALTRANSFERPRINTING")) {
+        const QString lower = value.toLower();
+        if (lower == QLatin1String("yes")) {
+            thermalTransfer = int(ThermalTransferMode::Yes);
+        } else if (lower == QLatin1String("no")) {
+            thermalTransfer = int(ThermalTransferMode::No);
+        } else {
+            thermalTransfer = int(ThermalTransferMode::Default);
+            if (lower != QLatin1String("default"))
+                return notAcceptable(
+                    tr("paramValue \"%1\" is not acceptable for \"UseThermalTransferPrinting\" property"));
+        }
+        return true;
+    }
+    if (key == QLatin1String("PRINTSPEED")) {
+        printSpeed = toIntOrZero(value);
+        return true;
+    }
+    if (key == QLatin1String("DENSITY")) {
+        density = toIntOrZero(value);
+        return true;
+    }
+    if (key == QLatin1String("XOFFSET")) {
+        xOffset = toIntOrZero(value);
+        return true;
+    }
+    if (key == QLatin1String("YOFFSET")) {
+        yOffset = toIntOrZero(value);
+        return true;
+    }
+    return fail(4, tr("No such paramter %1").arg(name));
+}
+
+std::unique_ptr<Printer> OrvantaLabelPrinterDriver::onlinePrinter()
+{
+    const PrinterInfo info = Printer::printerInfo(printerName);
+    if (!info.isValid()) {
+        fail(4, tr("Parameter \"Printer\" is not valid"));
+        return nullptr;
+    }
+    auto printer = std::make_unique<Printer>(info);
+    bool online = false;
+    if (!printer->isOnline(online)) {
+        fail(1, printer->lastError());
+        return nullptr;
+    }
+    if (!online) {
+        fail(1, tr("Printer %1 is offline").arg(info.displayName));
+        return nullptr;
+    }
+    return printer;
+}
+
+bool OrvantaLabelPrinterDriver::Open(QString &deviceId)
+{
+    clearLastError();
+    std::unique_ptr<Printer> printer = onlinePrinter();
+    if (!printer)
+        return false;
+    deviceId = QUuid::createUuid().toString();
+    devices[deviceId] = std::move(printer);
+    return true;
+}
+
+bool OrvantaLabelPrinterDriver::Close(const QString &deviceId)
+{
+    clearLastError();
+    if (devices.erase(deviceId) == 0)
+        return fail(1, tr("Device not open"));
+    return true;
+}
+
+bool OrvantaLabelPrinterDriver::DeviceTest(QString &description, QString &demoModeDescription)
+{
+    clearLastError();
+    const std::unique_ptr<Printer> printer = onlinePrinter();
+    if (!printer)
+        return false;
+    description = tr("Printer %1 is online").arg(printer->info().displayName);
+    demoModeDescription = QString();
+    return true;
+}
+
+bool OrvantaLabelPrinterDriver::GetAdditionalActions(QString &xmlActionsTable)
+{
+    clearLastError();
+    xmlActionsTable = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Actions/>\n");
+    return true;
+}
+
+bool OrvantaLabelPrinterDriver::DoAdditionalAction(const QString &additionalActionName)
+{
+    Q_UNUSED(additionalActionName);
+    clearLastError();
+    return fail(1, tr("Not supported"));
+}
+
+bool OrvantaLabelPrinterDriver::InitializePrinter(const QString &deviceId)
+{
+    Q_UNUSED(deviceId);
+    clearLastError();
+    return true;
+}
+
+bool OrvantaLabelPrinterDriver::PrintLabels(const QString &deviceId, const QString &xml,
+                                            const QString &packetStatus)
+{
+    Q_UNUSED(packetStatus);
+    clearLastError();
+    qDebug() << Q_FUNC_INFO << "Printing labels";
+
+    const auto device = devices.find(deviceId);
+    if (device == devices.end())
+        return fail(1, tr("Device not open"));
+    Printer &printer = *device->second;
+    bool online = false;
+    if (!printer.isOnline(online))
+        return fail(1, printer.lastError());
+    if (!online)
+        return fail(1, tr("Printer %1 is offline").arg(printer.info().displayName));
+
+    labels::Formatting tmpl;
+    QList<labels::LabelData> labelList;
+    {
+        TemplateReader reader;
+        if (!reader.read(xml, tmpl, labelList))
+            return fail(7, reader.errorString());
+    }
+    if (labelList.isEmpty())
+        return fail(5, tr("No Label Printer"));
+
+    const translators::AbstractTranslator *translator =
+        translators::createTranslator(printerLanguage, printer.info().brand);
+    if (!translator) {
+        lastErrorText = tr("No translator for printer \"%1\" select to configure the printer "
+                           "language, it is necessary value.")
+                            .arg(printer.info().displayName);
+        return false;
+    }
+
+    const float dotsPerMm = dotsPerMillimetre(dpi);
+    LabelRenderer renderer;
+    renderer.setDotsPerMm(dotsPerMm);
+    renderer.setWidth(tmpl.width());
+    renderer.setHeight(tmpl.height());
+
+    // A column count the reader could not make sense of (0, or negative) prints one column:
+    // a row of no columns would be an empty image and a zero print width.
+    const int columnCount = qMax(1, tmpl.columnCount());
+    const bool rowPrinting = columnCount >= 2;
+    const int labelWidthDots = int(std::floor(float(tmpl.width()) * dotsPerMm));
+    const int labelHeightDots = int(std::floor(float(tmpl.height()) * dotsPerMm));
+    const qint64 rowWidthDots = qint64(labelWidthDots) * columnCount;
+
+    // The renderer refuses labels without area itself; a row it would refuse for its size is
+    // refused here, before its canvas is allocated.
+    QImage canvas;
+    QPainter painter;
+    if (labelWidthDots > 0 && labelHeightDots > 0) {
+        if (LabelRenderer::fitsImageLimits(rowWidthDots, labelHeightDots))
+            canvas = QImage(int(rowWidthDots), labelHeightDots, QImage::Format_Mono);
+        if (canvas.isNull())
+            return fail(5, tr("Label row %1 x %2 mm is too large to print")
+                               .arg(qint64(tmpl.width()) * columnCount)
+                               .arg(tmpl.height()));
+        // Qt's default table for 1-bit images: index 0 black, index 1 white.
+        canvas.fill(1u);
+        painter.begin(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    const auto clearCanvas = [&painter, &canvas] {
+        painter.fillRect(canvas.rect(), Qt::white);
+    };
+
+    translators::PrintSettings settings;
+    settings.copies = 1;
+    settings.widthMm = tmpl.width() * columnCount;
+    settings.heightMm = tmpl.height();
+    settings.widthDots = labelWidthDots;
+    settings.heightDots = labelHeightDots;
+    settings.dotsPerMm = renderer.dotsPerMm();
+    settings.peelOff = false;
+    settings.cut = false;
+    settings.reserved = false;
+    settings.thermalTransfer = thermalTransfer;
+    settings.speed = printSpeed;
+    settings.density = density;
+    settings.xOffset = xOffset;
+    settings.yOffset = yOffset;
+    settings.dpi = dpi;
+
+    QStringList failures;
+    // Whether any row or label reached the printer: the call fails only when none did.
+    bool anyPrinted = false;
+    const auto addFailure = [&failures](int labelNumber, const QString &error) {
+        failures.append(tr("The label is not printed number ") + QString::number(labelNumber)
+                        + tr(" error: ") + error);
+    };
+    const auto printCanvas = [&]() {
+        if (!printer.print(translator->translate(canvas, settings), 1))
+            return false;
+        anyPrinted = true;
+        return true;
+    };
+
+    int column = 0;
+    const int labelCount = labelList.size();
+    for (int index = 0; index < labelCount; ++index) {
+        const int labelNumber = index + 1;
+        const labels::LabelData &label = labelList.at(index);
+        // Only one label image exists at a time, whatever the size of the request.
+        const QImage image = renderer.renderLabel(tmpl, label);
+        if (image.isNull()) {
+            addFailure(labelNumber, renderer.errorString());
+        } else if (!rowPrinting) {
+            settings.copies = label.quantity() > 1 ? label.quantity() : 1;
+            painter.drawImage(0, 0, image);
+            if (!printCanvas())
+                addFailure(labelNumber, printer.lastError());
+        } else {
+            settings.copies = 1;
+            for (int copy = 0; copy < label.quantity(); ++copy) {
+                painter.drawImage(column * labelWidthDots, 0, image);
+                if (++column < columnCount)
+                    continue;
+                const bool printed = printCanvas();
+                column = 0;
+                clearCanvas();
+                if (!printed) {
+                    addFailure(labelNumber, printer.lastError());
+                    break;
+                }
+            }
+        }
+        if (index == labelCount - 1 && column != 0) {
+            settings.copies = 1;
+            if (!printCanvas())
+                addFailure(labelNumber, printer.lastError());
+            column = 0;
+        }
+    }
+    if (painter.isActive())
+        painter.end();
+
+    if (!anyPrinted)
+        return fail(5, failures.join(QStringLiteral("\r\n")));
+    const QString source = tr("ORVANTA label printer driver");
+    for (const QString &message : qAsConst(failures))
+        addError(1002, source, message, 0);
+    return true;
+}
+
+bool OrvantaLabelPrinterDriver::OpenDesigner(const QString &xml, const QString &imagesDpi,
+                                             QString &outXml)
+{
+    Q_UNUSED(xml);
+    Q_UNUSED(imagesDpi);
+    Q_UNUSED(outXml);
+    clearLastError();
+    // The designer is not part of this library yet.
+    return fail(6, tr("The label designer is not available in this version"));
+}
+
+bool OrvantaLabelPrinterDriver::GetTemplatesList(QString &outXml)
+{
+    Q_UNUSED(outXml);
+    clearLastError();
+    // The template service client is not part of this library yet.
+    return fail(1, tr("The template service is not available in this version"));
+}
+
+bool OrvantaLabelPrinterDriver::GetTemplates(const QString &xml, QString &outXml)
+{
+    Q_UNUSED(xml);
+    Q_UNUSED(outXml);
+    clearLastError();
+    return fail(1, tr("The template service is not available in this version"));
+}
+
+bool OrvantaLabelPrinterDriver::SaveTemplate(const QString &xml, const QString &name,
+                                             const QString &email, QString &outXml)
+{
+    Q_UNUSED(xml);
+    Q_UNUSED(name);
+    Q_UNUSED(email);
+    Q_UNUSED(outXml);
+    clearLastError();
+    return fail(1, tr("The template service is not available in this version"));
+}

@@ -1,0 +1,472 @@
+#include "translatordecoders.h"
+
+#include "streamcursor.h"
+#include "translatorfixtures.h"
+
+#include <QList>
+
+#include <cctype>
+#include <cmath>
+
+using namespace TranslatorFixtures;
+
+namespace TranslatorDecoders {
+
+// The stream grammar this translator must follow, strictly.
+bool parseZpl(const QByteArray &stream, ZplJob *job, QString *error)
+{
+    StreamCursor c(stream);
+    c.expect("^XA^PR") && c.number(&job->speed[0]) && c.expect(",") && c.number(&job->speed[1])
+        && c.expect(",") && c.number(&job->speed[2]) && c.expect("~SD") && c.fixedDigits(2, &job->density)
+        && c.expect("^MUM^LH") && c.number(&job->homeX) && c.expect(",") && c.number(&job->homeY)
+        && c.expect("^PW") && c.number(&job->widthMm) && c.expect("^LL") && c.number(&job->heightMm)
+        && c.expect("\n");
+    job->media.clear();
+    for (const QByteArray &m : {QByteArray("^MTT\n"), QByteArray("^MTD\n")}) {
+        if (stream.mid(c.pos(), m.size()) == m) {
+            job->media = m.left(4);
+            c.expect(m);
+        }
+    }
+    c.expect("^FO0,0^GFA,") && c.number(&job->total) && c.expect(",") && c.number(&job->fieldCount)
+        && c.expect(",") && c.number(&job->bytesPerRow) && c.expect(",")
+        && c.until('^', &job->data) && c.expect("PQ") && c.number(&job->copies)
+        && c.expect(",0,0,Y^XZ\n") && c.expectEnd();
+    *error = c.error();
+    return error->isEmpty();
+}
+
+int repeatValue(char c)
+{
+    if (c >= 'G' && c <= 'Y')
+        return c - 'G' + 1;
+    if (c >= 'g' && c <= 'z')
+        return (c - 'g' + 1) * 20;
+    return 0;
+}
+
+// Strict decoding of ZPL compressed ASCII hex: every row exactly 2 x bytesPerRow digits,
+// no run past a row's end, no stray characters; the result as an ink image.
+QImage decodeGraphic(const QByteArray &data, int bytesPerRow, int rows, QString *error)
+{
+    const int digits = 2 * bytesPerRow;
+    QList<QByteArray> out;
+    QByteArray row;
+    int count = 0;
+    const auto endRow = [&]() -> bool {
+        if (row.size() != digits) {
+            *error = QStringLiteral("row %1 has %2 digits").arg(out.size()).arg(row.size());
+            return false;
+        }
+        out.append(row);
+        row.clear();
+        return true;
+    };
+    for (int i = 0; i < data.size(); ++i) {
+        const char ch = data.at(i);
+        if (repeatValue(ch)) {
+            count += repeatValue(ch);
+            continue;
+        }
+        if (std::isxdigit(uchar(ch)) && !std::islower(uchar(ch))) {
+            row.append(QByteArray(count ? count : 1, ch));
+            count = 0;
+        } else if (count) {
+            *error = QStringLiteral("repeat count before '%1'").arg(ch);
+            return QImage();
+        } else if (ch == ',' || ch == '!') {
+            if (row.size() >= digits) {
+                *error = QStringLiteral("fill of a full row");
+                return QImage();
+            }
+            row.append(QByteArray(digits - row.size(), ch == ',' ? '0' : '1'));
+        } else if (ch == ':') {
+            if (!row.isEmpty() || out.isEmpty()) {
+                *error = QStringLiteral("':' inside a row or before the first");
+                return QImage();
+            }
+            out.append(out.last());
+            continue;
+        } else {
+            *error = QStringLiteral("unexpected '%1'").arg(ch);
+            return QImage();
+        }
+        if (row.size() > digits) {
+            *error = QStringLiteral("row %1 overflows").arg(out.size());
+            return QImage();
+        }
+        if (row.size() == digits && !endRow())
+            return QImage();
+    }
+    if (count || !row.isEmpty()) {
+        *error = QStringLiteral("data end inside a row");
+        return QImage();
+    }
+    if (out.size() != rows) {
+        *error = QStringLiteral("%1 rows, header announces %2").arg(out.size()).arg(rows);
+        return QImage();
+    }
+    QImage image = blank(bytesPerRow * 8, rows);
+    for (int y = 0; y < rows; ++y) {
+        const QByteArray raw = QByteArray::fromHex(out.at(y));
+        for (int x = 0; x < bytesPerRow * 8; ++x)
+            if (uchar(raw[x / 8]) & (0x80 >> (x % 8)))
+                ink(image, x, y);
+    }
+    return image;
+}
+
+// TSPL as a printer reads it: LF-ended commands, BITMAP with its byte count, 0 bits printed.
+bool parseTspl(const QByteArray &stream, TsplJob *job, QString *error)
+{
+    StreamCursor c(stream);
+    c.expect("CODEPAGE 1251\n") && c.expect("SIZE ") && c.number(&job->widthMm) && c.expect(" mm,")
+        && c.number(&job->heightMm) && c.expect(" mm\n") && c.expect("DIRECTION 1,0\n")
+        && c.expect("REFERENCE ") && c.number(&job->refX, true) && c.expect(",") && c.number(&job->refY, true)
+        && c.expect("\n") && c.expect("DENSITY ") && c.number(&job->density) && c.expect("\n")
+        && c.expect("SPEED ") && c.number(&job->speed) && c.expect("\n")
+        && c.expect("OFFSET ") && c.number(&job->offset, true) && c.expect(" mm\n");
+    for (const QByteArray &r : {QByteArray("SET RIBBON ON\n"), QByteArray("SET RIBBON OFF\n")})
+        if (stream.mid(c.pos(), r.size()) == r && c.expect(r))
+            job->ribbon = r.trimmed();
+    QByteArray data;
+    c.expect("CLS \n") && c.expect("BITMAP 0,0,") && c.number(&job->rowBytes) && c.expect(",")
+        && c.number(&job->rows) && c.expect(",0,") && c.take(job->rowBytes * job->rows, &data)
+        && c.expect("\n") && c.expect("PRINT ") && c.number(&job->copies) && c.expect(",1\n") && c.expectEnd();
+    *error = c.error();
+    if (!error->isEmpty())
+        return false;
+    job->image = blank(job->rowBytes * 8, job->rows);
+    for (int y = 0; y < job->rows; ++y)
+        for (int x = 0; x < job->rowBytes * 8; ++x)
+            if (!(uchar(data[y * job->rowBytes + x / 8]) & (0x80 >> (x % 8))))
+                ink(job->image, x, y);
+    return true;
+}
+
+// EPL as a printer reads it: CR LF commands, GW with its byte count, 0 bits printed.
+bool parseEpl(const QByteArray &stream, EplJob *job, QString *error)
+{
+    StreamCursor c(stream);
+    c.expect("q") && c.number(&job->widthDots) && c.expect("\r\nZB\r\nQ") && c.number(&job->lengthDots)
+        && c.expect(",20\r\n");
+    for (const QByteArray &o : {QByteArray("OD\r\n"), QByteArray("O\r\n")})
+        if (job->option.isEmpty() && stream.mid(c.pos(), o.size()) == o && c.expect(o))
+            job->option = o.trimmed();
+    QByteArray data;
+    c.expect("N\r\nGW0,0,") && c.number(&job->rowBytes) && c.expect(",") && c.number(&job->rows) && c.expect(",")
+        && c.take(job->rowBytes * job->rows, &data) && c.expect("\r\nP") && c.number(&job->copies)
+        && c.expect("\r\n") && c.expectEnd();
+    *error = c.error();
+    if (!error->isEmpty())
+        return false;
+    job->image = blank(job->rowBytes * 8, job->rows);
+    for (int y = 0; y < job->rows; ++y)
+        for (int x = 0; x < job->rowBytes * 8; ++x)
+            if (!(uchar(data[y * job->rowBytes + x / 8]) & (0x80 >> (x % 8))))
+                ink(job->image, x, y);
+    return true;
+}
+
+// EZPL as a printer reads it: CR-ended commands, Q with raw rows of the announced size, 1 bits printed.
+bool parseEzpl(const QByteArray &stream, EzplJob *job, QString *error)
+{
+    StreamCursor c(stream);
+    int darkness = 0, x = 0;
+    c.expect("^Q") && c.number(&job->lengthMm) && c.expect(",") && c.number(&job->gapMm) && c.expect("\r^W")
+        && c.number(&job->widthMm) && c.expect("\r^S") && c.number(&job->speed) && c.expect("\r^H");
+    const int darknessAt = c.pos();
+    c.number(&darkness) && c.expect("\r^P") && c.number(&job->copies) && c.expect("\r^R");
+    job->darkness = stream.mid(darknessAt, stream.indexOf('\r', darknessAt) - darknessAt);
+    const int xAt = c.pos();
+    c.number(&x) && c.expect("\r~Q");
+    job->xOffset = stream.mid(xAt, stream.indexOf('\r', xAt) - xAt);
+    const int yAt = c.pos();
+    QByteArray y;
+    c.until('\r', &y);
+    job->yOffset = stream.mid(yAt, y.size());
+    if (!(y.size() >= 2 && (y[0] == '+' || y[0] == '-') && y.mid(1).toUInt() <= 100 && QByteArray::number(y.mid(1).toUInt()) == y.mid(1)))
+        return *error = QStringLiteral("bad ~Q value ") + QString::fromLatin1(y), false;
+    for (const QByteArray &m : {QByteArray("^AT\r"), QByteArray("^AD\r")})
+        if (stream.mid(c.pos(), m.size()) == m && c.expect(m))
+            job->media = m.trimmed();
+    QByteArray data;
+    c.expect("^L\rQ0,0,") && c.number(&job->rowBytes) && c.expect(",") && c.number(&job->rows) && c.expect("\r")
+        && c.take(job->rowBytes * job->rows, &data) && c.expect("\rE\r") && c.expectEnd();
+    *error = c.error();
+    if (!error->isEmpty())
+        return false;
+    job->image = blank(job->rowBytes * 8, job->rows);
+    for (int r = 0; r < job->rows; ++r)
+        for (int d = 0; d < job->rowBytes * 8; ++d)
+            if (uchar(data[r * job->rowBytes + d / 8]) & (0x80 >> (d % 8)))
+                ink(job->image, d, r);
+    return true;
+}
+
+// The stream with its PCX file cut out (found by walking the PCX rows) and replaced by <PCX>.
+bool splitPcx(const QByteArray &stream, const QByteArray &before, QByteArray *text, QByteArray *pcx, QString *error)
+{
+    const int at = stream.indexOf(before);
+    if (at < 0) {
+        *error = QStringLiteral("no image download");
+        return false;
+    }
+    const int from = at + before.size();
+    const int length = pcxLength(stream, from, error);
+    if (length < 0)
+        return false;
+    *pcx = stream.mid(from, length);
+    *text = stream.left(from) + "<PCX>" + stream.mid(from + length);
+    return true;
+}
+
+// The image download: ESC "." frames the data, ESC ESC inside it stands for one ESC.
+bool splitDownload(const QByteArray &stream, QByteArray *text, QByteArray *pcx, QString *error)
+{
+    const QByteArray open = "d PCX;ORVLBL\r\x1B.";
+    const int at = stream.indexOf(open);
+    if (at < 0) {
+        *error = QStringLiteral("no image download");
+        return false;
+    }
+    int p = at + open.size();
+    pcx->clear();
+    while (true) {
+        if (p + 1 >= stream.size()) {
+            *error = QStringLiteral("the data are not closed");
+            return false;
+        }
+        if (stream[p] == '\x1B') {
+            if (stream[p + 1] == '\x1B') {
+                pcx->append('\x1B');
+                p += 2;
+                continue;
+            }
+            if (stream[p + 1] == '.')
+                break;
+            *error = QStringLiteral("a single ESC inside the data");
+            return false;
+        }
+        pcx->append(stream[p++]);
+    }
+    const int length = pcxLength(*pcx, 0, error);
+    if (length < 0)
+        return false;
+    if (length != pcx->size()) {
+        *error = QStringLiteral("%1 bytes after the PCX file").arg(pcx->size() - length);
+        return false;
+    }
+    *text = stream.left(at + open.size()) + "<PCX>" + stream.mid(p);
+    return true;
+}
+
+// TPCL as a printer reads it: LF-ended commands; each {SG carries a TOPIX block with its
+// 16-bit length, rows as change flags against the last changed row, three levels deep.
+bool parseTpcl(const QByteArray &stream, float dotsPerMm, int yOffsetMm, TpclJob *job, QString *error)
+{
+    StreamCursor c(stream);
+    int n = 0;
+    c.expect("TEC BARCODE PRINTER JOB START\n{AY;") && c.number(&n, true) && c.expect(",");
+    c.until('\n', &job->text);
+    job->text = "TEC BARCODE PRINTER JOB START\n{AY;" + stream.mid(34, c.pos() - 34);
+    QByteArray line;
+    c.until('\n', &line);
+    job->text += line + '\n';
+    c.expect("{C|}\n");
+    job->text += "{C|}\n";
+    QList<QList<QByteArray>> rows;
+    QList<QByteArray> all;
+    while (stream.mid(c.pos(), 4) == "{SG;") {
+        int x = 0, y = 0, w = 0;
+        QByteArray lengthBytes, block;
+        c.expect("{SG;") && c.fixedDigits(4, &x) && c.expect(",") && c.fixedDigits(4, &y) && c.expect(",")
+            && c.fixedDigits(4, &w) && c.expect(",0300,3,") && c.take(2, &lengthBytes)
+            && c.take((uchar(lengthBytes[0]) << 8) | uchar(lengthBytes[1]), &block) && c.expect("|}\n");
+        if (!c.error().isEmpty())
+            break;
+        job->text += "{SG;" + QByteArray::number(x).rightJustified(4, '0') + ",<SG>|}\n";
+        job->blocks.append(block);
+        job->width = w;
+        const int firstRow = int(std::lround((y - yOffsetMm * 10) * double(dotsPerMm) / 10.0));
+        if (firstRow != all.size())
+            return *error = QStringLiteral("band at row %1 placed at row %2").arg(all.size()).arg(firstRow), false;
+        const int rowBytes = (w + 7) / 8;
+        QByteArray reference(rowBytes, '\0');
+        int p = 0;
+        const auto next = [&](uchar *b) {
+            if (p >= block.size())
+                return false;
+            *b = uchar(block[p++]);
+            return true;
+        };
+        while (p < block.size()) {
+            uchar rowFlag = 0;
+            next(&rowFlag);
+            QByteArray row = reference;
+            for (int k = 0; k < 8; ++k) {
+                if (!(rowFlag & (0x80 >> k)))
+                    continue;
+                uchar first = 0;
+                if (!next(&first))
+                    return *error = QStringLiteral("block ends in a row"), false;
+                for (int j = 0; j < 8; ++j) {
+                    if (!(first & (0x80 >> j)))
+                        continue;
+                    uchar second = 0;
+                    if (!next(&second))
+                        return *error = QStringLiteral("block ends in a row"), false;
+                    for (int i = 0; i < 8; ++i) {
+                        if (!(second & (0x80 >> i)))
+                            continue;
+                        const int index = k * 64 + j * 8 + i;
+                        uchar b = 0;
+                        if (index >= rowBytes || !next(&b))
+                            return *error = QStringLiteral("byte %1 outside the row or the block").arg(index), false;
+                        row[index] = char(uchar(row[index]) ^ b);
+                    }
+                }
+            }
+            if (rowFlag)
+                reference = row;
+            all.append(row);
+        }
+    }
+    QByteArray xs;
+    c.expect("{XS;I,") && c.until('\n', &xs)
+        && c.expect("TEC BARCODE PRINTER PAGE END\nTEC BARCODE PRINTER JOB END\n") && c.expectEnd();
+    job->text += "{XS;I," + xs + "\nTEC BARCODE PRINTER PAGE END\nTEC BARCODE PRINTER JOB END\n";
+    *error = c.error();
+    if (!error->isEmpty())
+        return false;
+    const int rowBytes = (job->width + 7) / 8;
+    job->image = blank(rowBytes * 8, all.size());
+    for (int y = 0; y < all.size(); ++y)
+        for (int x = 0; x < rowBytes * 8; ++x)
+            if (uchar(all[y][x / 8]) & (0x80 >> (x % 8)))
+                ink(job->image, x, y);
+    return true;
+}
+
+// SBPL as a printer reads it: STX ESC A ... ESC Z ETX blocks ending in LF; A1 gives the
+// label size, GH wb hb carries wb x hb x 8 bytes in hexadecimal, 1 bits printed.
+bool parseSbpl(const QByteArray &stream, SbplJob *job, QString *error)
+{
+    StreamCursor c(stream);
+    while (!c.atEnd()) {
+        QByteArray body;
+        c.expect("\x02\x1B" "A") && c.until('\x03', &body) && c.expect("\n");
+        if (!c.error().isEmpty())
+            break;
+        if (!body.endsWith("\x1BZ"))
+            return *error = QStringLiteral("block without ESC Z"), false;
+        body.chop(2);
+        if (body.startsWith("\x1B" "A1")) {
+            StreamCursor a(body);
+            a.expect("\x1B" "A1") && a.fixedDigits(4, &job->height) && a.fixedDigits(4, &job->width) && a.expectEnd();
+            if (!a.error().isEmpty())
+                return *error = a.error(), false;
+        }
+        const int gh = body.indexOf("\x1BGH");
+        if (gh >= 0) {
+            StreamCursor g(body);
+            QByteArray before, hex, after;
+            g.take(gh, &before) && g.expect("\x1BGH") && g.fixedDigits(3, &job->wb) && g.fixedDigits(3, &job->hb)
+                && g.take(job->wb * job->hb * 8 * 2, &hex) && g.expect("\n") && g.until('\n', &after) && g.expectEnd();
+            if (!g.error().isEmpty())
+                return *error = g.error(), false;
+            if (hex != hex.toUpper() || QByteArray::fromHex(hex).toHex().toUpper() != hex)
+                return *error = QStringLiteral("graphic data are not upper-case hexadecimal"), false;
+            const QByteArray bytes = QByteArray::fromHex(hex);
+            job->graphic = blank(job->wb * 8, job->hb * 8);
+            for (int y = 0; y < job->hb * 8; ++y)
+                for (int x = 0; x < job->wb * 8; ++x)
+                    if (uchar(bytes[y * job->wb + x / 8]) & (0x80 >> (x % 8)))
+                        ink(job->graphic, x, y);
+            body = before + "\x1BGH" + body.mid(gh + 3, 6) + "<HEX>\n" + after + '\n';
+        }
+        job->text += "<STX><ESC>A" + body + "<ESC>Z<ETX><LF>";
+    }
+    job->text.replace("\x1B", "<ESC>").replace("\n", "<LF>");
+    *error = c.error();
+    return error->isEmpty();
+}
+
+// The label as the printer prints it: the graphic turned back, on a width x height canvas.
+QImage unturned(const SbplJob &job)
+{
+    QImage out = blank(job.width, job.height);
+    for (int y = 0; y < job.height; ++y)
+        for (int x = 0; x < job.width; ++x)
+            if (isInk(job.graphic, job.width - 1 - x, job.height - 1 - y))
+                ink(out, x, y);
+    return out;
+}
+
+// The run-length image: 0x40 0x02, width and height big-endian, then per row byte-sized runs
+// of alternating colours starting with white, adding up to the row's whole bytes of dots,
+// the last run white.
+bool decodeBlock(const QByteArray &block, QImage *image, QString *error)
+{
+    if (block.size() < 6 || block[0] != '\x40' || block[1] != '\x02')
+        return *error = QStringLiteral("no image header"), false;
+    const int width = uchar(block[2]) << 8 | uchar(block[3]);
+    const int height = uchar(block[4]) << 8 | uchar(block[5]);
+    const int dots = width / 8 * 8;
+    *image = blank(dots, height);
+    int p = 6;
+    for (int y = 0; y < height; ++y) {
+        int x = 0;
+        int runs = 0;
+        while (x < dots || runs % 2 == 0) {
+            if (p >= block.size())
+                return *error = QStringLiteral("block ends in row %1").arg(y), false;
+            const int length = uchar(block[p++]);
+            if (runs == 0 && length > 127)
+                return *error = QStringLiteral("first run of row %1 is %2").arg(y).arg(length), false;
+            if (x + length > dots)
+                return *error = QStringLiteral("row %1 is longer than %2 dots").arg(y).arg(dots), false;
+            if (runs % 2)
+                for (int i = 0; i < length; ++i)
+                    ink(*image, x + i, y);
+            x += length;
+            ++runs;
+        }
+    }
+    if (p != block.size())
+        return *error = QStringLiteral("%1 bytes after the last row").arg(block.size() - p), false;
+    return true;
+}
+
+bool parseDp(const QByteArray &stream, DpJob *job, QString *error)
+{
+    StreamCursor c(stream);
+    QByteArray line;
+    while (c.until('\n', &line)) {
+        if (!line.endsWith('\r'))
+            return *error = QStringLiteral("line without CR LF"), false;
+        job->text += line + '\n';
+        if (line.startsWith("PP")) {
+            int size = 0;
+            StreamCursor pp(line);
+            int x = 0, y = 0;
+            pp.expect("PP") && pp.number(&x) && pp.expect(",") && pp.number(&y) && pp.expect(":PRBUF ")
+                && pp.number(&size) && pp.expect("\r") && pp.expectEnd();
+            if (!pp.error().isEmpty())
+                return *error = pp.error(), false;
+            c.take(size, &job->block) && c.expect("\r\n");
+            job->text += "<IMAGE>\r\n";
+            QByteArray last;
+            c.until('\n', &last) && c.expectEnd();
+            job->text += last + '\n';
+            break;
+        }
+    }
+    *error = c.error();
+    if (!error->isEmpty())
+        return false;
+    job->text.replace("\r", "<CR>").replace("\n", "<LF>");
+    return decodeBlock(job->block, &job->image, error);
+}
+
+} // namespace TranslatorDecoders

@@ -1,0 +1,110 @@
+#ifndef TRANSLATORDECODERS_H
+#define TRANSLATORDECODERS_H
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+// Strict decoders of the printer languages, written from each language's grammar and
+// independent of the translators: they parse a whole command stream and give back the label
+// image it carries. Shared by the translator tests and the translator fuzz target.
+namespace TranslatorDecoders {
+
+struct ZplJob
+{
+    int speed[3];
+    int density;
+    int homeX, homeY, widthMm, heightMm;
+    QByteArray media;
+    int total, fieldCount, bytesPerRow;
+    QByteArray data;
+    int copies;
+};
+
+// The stream grammar the ZPL translator must follow, strictly.
+bool parseZpl(const QByteArray &stream, ZplJob *job, QString *error);
+// The dot count of a ZPL repeat character, 0 for any other character.
+int repeatValue(char c);
+// Strict decoding of ZPL compressed ASCII hex: every row exactly 2 x bytesPerRow digits,
+// no run past a row's end, no stray characters; the result as an ink image.
+QImage decodeGraphic(const QByteArray &data, int bytesPerRow, int rows, QString *error);
+
+struct TsplJob
+{
+    int widthMm = 0, heightMm = 0, refX = 0, refY = 0, density = 0, speed = 0, offset = 0;
+    QByteArray ribbon;
+    int rowBytes = 0, rows = 0, copies = 0;
+    QImage image;
+};
+
+// TSPL as a printer reads it: LF-ended commands, BITMAP with its byte count, 0 bits printed.
+bool parseTspl(const QByteArray &stream, TsplJob *job, QString *error);
+
+struct EplJob
+{
+    int widthDots = 0, lengthDots = 0, rowBytes = 0, rows = 0, copies = 0;
+    QByteArray option;
+    QImage image;
+};
+
+// EPL as a printer reads it: CR LF commands, GW with its byte count, 0 bits printed.
+bool parseEpl(const QByteArray &stream, EplJob *job, QString *error);
+
+struct EzplJob
+{
+    int lengthMm = 0, gapMm = 0, widthMm = 0, speed = 0, copies = 0, rowBytes = 0, rows = 0;
+    QByteArray darkness, xOffset, yOffset, media;
+    QImage image;
+};
+
+// EZPL as a printer reads it: CR-ended commands, Q with raw rows of the announced size, 1 bits printed.
+bool parseEzpl(const QByteArray &stream, EzplJob *job, QString *error);
+
+// DPL: the stream with its PCX file cut out (found by walking the PCX rows) and replaced by <PCX>.
+bool splitPcx(const QByteArray &stream, const QByteArray &before, QByteArray *text, QByteArray *pcx,
+              QString *error);
+// JScript: the image download, ESC "." frames the data, ESC ESC inside it stands for one ESC.
+bool splitDownload(const QByteArray &stream, QByteArray *text, QByteArray *pcx, QString *error);
+
+struct TpclJob
+{
+    QByteArray text; // the stream with each {SG graphic block replaced by <SG>
+    QList<QByteArray> blocks;
+    QImage image;
+    int width = 0;
+};
+
+// TPCL as a printer reads it: LF-ended commands; each {SG carries a TOPIX block with its
+// 16-bit length, rows as change flags against the last changed row, three levels deep.
+bool parseTpcl(const QByteArray &stream, float dotsPerMm, int yOffsetMm, TpclJob *job, QString *error);
+
+struct SbplJob
+{
+    QByteArray text; // the blocks with the hexadecimal data replaced by <HEX>
+    int width = 0, height = 0, wb = 0, hb = 0;
+    QImage graphic;  // as sent: wb x 8 by hb x 8 dots, the label turned by 180 degrees
+};
+
+// SBPL as a printer reads it: STX ESC A ... ESC Z ETX blocks ending in LF; A1 gives the
+// label size, GH wb hb carries wb x hb x 8 bytes in hexadecimal, 1 bits printed.
+bool parseSbpl(const QByteArray &stream, SbplJob *job, QString *error);
+// The label as the printer prints it: the graphic turned back, on a width x height canvas.
+QImage unturned(const SbplJob &job);
+
+struct DpJob
+{
+    QByteArray text; // the lines with the image block replaced by <IMAGE>
+    QByteArray block;
+    QImage image;
+};
+
+// The run-length image: 0x40 0x02, width and height big-endian, then per row byte-sized runs
+// of alternating colours starting with white, adding up to the row's whole bytes of dots,
+// the last run white.
+bool decodeBlock(const QByteArray &block, QImage *image, QString *error);
+bool parseDp(const QByteArray &stream, DpJob *job, QString *error);
+
+} // namespace TranslatorDecoders
+
+#endif

@@ -1,0 +1,244 @@
+// The process-wide Qt environment of the components: the application object that the first
+// Init brings up and the last Done removes, and the Russian translations installed for a locale.
+// Runs without an application object of its own, as a host that is not a Qt program.
+#include "applicationholder.h"
+#include "installtranslations.h"
+#include "onec/testcomponent.h"
+#include "onec/testhost.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QtTest>
+
+namespace {
+
+const char *const probeSource = "Cannot convert return argument type %1";
+const QString probeRussian = QStringLiteral("Не могут преобразовать возвращаемое значение тип %1");
+
+QString probe()
+{
+    return QCoreApplication::translate("OneCSupport", probeSource);
+}
+
+} // namespace
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void holderCreatesApplication();
+    void holderUsesHostApplication();
+    void componentsShareApplication();
+    void surplusDoneKeepsApplication();
+    void localeNames_data();
+    void localeNames();
+    void sameLocaleTwice();
+    void englishRemovesTranslators();
+    void defaultLocaleAlreadyRussian();
+    void newApplicationGetsTranslationsAgain();
+
+private:
+    // Removes what a test installed, so the next starts without translators.
+    void forget(TranslatorList &list);
+};
+
+void TestApplication::forget(TranslatorList &list)
+{
+    for (const QPointer<QTranslator> &translator : qAsConst(list.translators)) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    list = TranslatorList();
+}
+
+void TestApplication::holderCreatesApplication()
+{
+    QVERIFY(!QCoreApplication::instance());
+    auto *holder = new ApplicationHolder(QStringLiteral("ORVANTA label printer driver"));
+
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    QVERIFY(app);
+    QCOMPARE(ApplicationHolder::createdApplication(), app);
+    QCOMPARE(QCoreApplication::organizationDomain(), QStringLiteral("ru"));
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Orvanta"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("ORVANTA label printer driver"));
+    QVERIFY(!QGuiApplication::windowIcon().isNull());
+
+    delete holder;
+    QVERIFY(!QCoreApplication::instance());
+    QVERIFY(!ApplicationHolder::createdApplication());
+}
+
+void TestApplication::holderUsesHostApplication()
+{
+    int argc = 0;
+    auto *hostApplication = new QApplication(argc, nullptr);
+    auto *holder = new ApplicationHolder(QStringLiteral("Component"));
+    QCOMPARE(QCoreApplication::instance(), hostApplication);
+    QVERIFY(!ApplicationHolder::createdApplication());
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Component"));
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Orvanta"));
+
+    delete holder;
+    QCOMPARE(QCoreApplication::instance(), hostApplication);
+    delete hostApplication;
+}
+
+void TestApplication::componentsShareApplication()
+{
+    TestComponent first, second;
+    TestHost host;
+    QVERIFY(host.attach(first));
+    QCoreApplication *app = QCoreApplication::instance();
+    QVERIFY(app);
+    QVERIFY(host.attach(second));
+    QCOMPARE(QCoreApplication::instance(), app);
+
+    first.Done();
+    QCOMPARE(QCoreApplication::instance(), app);
+    second.Done();
+    QVERIFY(!QCoreApplication::instance());
+
+    // A later Init brings up a new one.
+    QVERIFY(host.attach(first));
+    QVERIFY(QCoreApplication::instance());
+    first.Done();
+    QVERIFY(!QCoreApplication::instance());
+}
+
+void TestApplication::surplusDoneKeepsApplication()
+{
+    TestComponent first, second;
+    TestHost host;
+    QVERIFY(host.attach(first));
+    QVERIFY(host.attach(second));
+    first.Done();
+    // A Done that no Init of this component is waiting for must not end the other's application.
+    first.Done();
+    QVERIFY(QCoreApplication::instance());
+    second.Done();
+    QVERIFY(!QCoreApplication::instance());
+    second.Done();
+    first.Done();
+
+    // And the count is not thrown off for the next component either.
+    QVERIFY(host.attach(first));
+    QVERIFY(QCoreApplication::instance());
+    first.Done();
+    QVERIFY(!QCoreApplication::instance());
+}
+
+void TestApplication::localeNames_data()
+{
+    QTest::addColumn<QString>("localeText");
+    QTest::addColumn<QString>("localeName");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("russian");
+
+    QTest::newRow("rus") << "rus" << "ru_RUS" << true << true;
+    QTest::newRow("ru_RU") << "ru_RU" << "ru_RU" << true << true;
+    QTest::newRow("rus_rus") << "rus_rus" << "ru_RUS" << true << true;
+    QTest::newRow("ru alone") << "ru" << "ru" << true << true;
+    QTest::newRow("en_US: English") << "en_US" << "en_US" << false << false;
+    QTest::newRow("eng_usa: English") << "eng_usa" << "en_USA" << false << false;
+    QTest::newRow("de: no German files") << "de" << "de" << true << false;
+    QTest::newRow("three parts: the whole text") << "ru_RU_x" << "ru_RU_x" << true << true;
+}
+
+void TestApplication::localeNames()
+{
+    QFETCH(QString, localeText);
+    QFETCH(QString, localeName);
+    QFETCH(bool, installed);
+    QFETCH(bool, russian);
+
+    ApplicationHolder holder(QStringLiteral("Component"));
+    TranslatorList list;
+    QCOMPARE(installTranslations(localeText, list), installed);
+    QCOMPARE(QLocale(), QLocale(localeName));
+    QCOMPARE(probe(), russian ? probeRussian : QString::fromLatin1(probeSource));
+    QCOMPARE(list.translators.isEmpty(), !russian);
+    QVERIFY(list.isIntact());
+    forget(list);
+}
+
+void TestApplication::sameLocaleTwice()
+{
+    ApplicationHolder holder(QStringLiteral("Component"));
+    TranslatorList list;
+    QVERIFY(installTranslations(QStringLiteral("rus"), list));
+    const QList<QPointer<QTranslator>> first = list.translators;
+    QVERIFY(!first.isEmpty());
+
+    QVERIFY(!installTranslations(QStringLiteral("rus_rus"), list));
+    QCOMPARE(list.translators, first);
+    QVERIFY(list.isIntact());
+    QCOMPARE(probe(), probeRussian);
+    forget(list);
+}
+
+void TestApplication::englishRemovesTranslators()
+{
+    ApplicationHolder holder(QStringLiteral("Component"));
+    TranslatorList list;
+    QVERIFY(installTranslations(QStringLiteral("ru_RU"), list));
+    const QList<QPointer<QTranslator>> russian = list.translators;
+
+    QVERIFY(!installTranslations(QStringLiteral("en_US"), list));
+    QVERIFY(list.translators.isEmpty());
+    for (const QPointer<QTranslator> &translator : russian)
+        QVERIFY(translator.isNull());
+    QCOMPARE(probe(), QString::fromLatin1(probeSource));
+    QCOMPARE(QLocale().language(), QLocale::English);
+
+    // English again changes nothing.
+    QVERIFY(!installTranslations(QStringLiteral("en_US"), list));
+}
+
+void TestApplication::defaultLocaleAlreadyRussian()
+{
+    // As on a Russian system before anything was installed: the first request for Russian
+    // must still install the translations.
+    ApplicationHolder holder(QStringLiteral("Component"));
+    QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
+    TranslatorList list;
+    QVERIFY(installTranslations(QStringLiteral("ru_RU"), list));
+    QCOMPARE(probe(), probeRussian);
+    forget(list);
+}
+
+void TestApplication::newApplicationGetsTranslationsAgain()
+{
+    TestComponent component;
+    TestHost host;
+    QVERIFY(host.attach(component));
+    component.SetLocale(host.hostString(QStringLiteral("rus")));
+    QCOMPARE(probe(), probeRussian);
+    component.Done();
+    QVERIFY(!QCoreApplication::instance());
+
+    // The translators went with the deleted application; the new one gets its own.
+    QVERIFY(host.attach(component));
+    QCOMPARE(probe(), QString::fromLatin1(probeSource));
+    component.SetLocale(host.hostString(QStringLiteral("rus")));
+    QCOMPARE(probe(), probeRussian);
+    // Asking again changes nothing.
+    component.SetLocale(host.hostString(QStringLiteral("ru_RUS")));
+    QCOMPARE(probe(), probeRussian);
+    component.SetLocale(host.hostString(QStringLiteral("en_US")));
+    QCOMPARE(probe(), QString::fromLatin1(probeSource));
+    component.Done();
+}
+
+int main(int argc, char *argv[])
+{
+    // A GUI application wants a private runtime directory; give it one instead of a warning.
+    QTemporaryDir runtimeDirectory;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDirectory.path()));
+    Q_INIT_RESOURCE(resources);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_application.moc"
