@@ -1,6 +1,32 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds the library.
+# Installs what is missing, builds the library, and prints the bundled sample request through
+# the example host program, which loads the library as a 1C host does.
+#
+#   ./run.sh                      print to the sample printer: a file in build/sample-output/
+#   ./run.sh QUEUE [LANGUAGE]     print to a CUPS queue (or any printer the driver lists)
 source "$(dirname "$0")/scripts/common.sh"
 ensure_packages "${BUILD_PACKAGES[@]}"
 build_project
-echo "Built: $BUILD_DIR/OrvantaLabelPrinterDriver/libOrvantaLabelPrinterDriver.so"
+
+REQUEST="$ROOT/samples/sample-request.xml"
+OUT_DIR="$BUILD_DIR/sample-output"
+mkdir -p "$OUT_DIR"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+# The driver's diagnostics go to Qt's logger; VERBOSE=1 shows them.
+[ "${VERBOSE:-0}" = 1 ] || export QT_LOGGING_RULES="${QT_LOGGING_RULES:-*.debug=false;*.warning=false}"
+
+if [ $# -ge 1 ]; then
+  "$BUILD_DIR/examples/printsample" --printer "$1" --language "${2:-AUTO}" "$REQUEST"
+  exit $?
+fi
+
+# The sample printer's port is a file; each run starts it afresh.
+OUTPUT="$OUT_DIR/sample-zebra.zpl"
+: > "$OUTPUT"
+sed "s|@OUTPUT@|$OUTPUT|g" "$ROOT/samples/registry.ini.in" > "$OUT_DIR/registry.ini"
+export ORVANTA_REGISTRY="$OUT_DIR/registry.ini"
+# Only the sample printer: no system CUPS queues, no Remote Desktop peer.
+export CUPS_SERVER="$OUT_DIR/no-cups.sock"
+unset ORVANTA_RDP_CHANNEL_DIR
+"$BUILD_DIR/examples/printsample" --printer SampleZebra --language ZPL "$REQUEST"
+echo "The ZPL II command stream is in $OUTPUT ($(stat -c %s "$OUTPUT") bytes)."

@@ -1,5 +1,7 @@
 #include "componentexports.h"
 
+#include "orvantalabelprinterdriver.h"
+
 #include <QString>
 
 #include <climits>
@@ -15,9 +17,7 @@ IComponentBase *createComponent(const WCHAR_T *className)
         className, int(qMin<size_t>(hostStringLength(className), INT_MAX)));
     if (name != componentClassName)
         return nullptr;
-    // The driver object is the one component class; until it is part of the library there is
-    // nothing to create.
-    return nullptr;
+    return new OrvantaLabelPrinterDriver;
 }
 
 } // namespace

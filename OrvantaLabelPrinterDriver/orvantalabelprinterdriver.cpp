@@ -18,6 +18,7 @@
 #include <QUuid>
 #include <QtDebug>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -49,6 +50,14 @@ const QList<int> &resolutions()
 {
     static const QList<int> list = { 203, 300, 600 };
     return list;
+}
+
+// floor(mm x dotsPerMm) with the product in single precision, as the renderer sizes labels;
+// a product beyond int reads as the nearest int (the renderer refuses such labels anyway).
+int floorToDots(int mm, float dotsPerMm)
+{
+    const double dots = std::floor(double(float(mm) * dotsPerMm));
+    return int(qBound(double(INT_MIN), dots, double(INT_MAX)));
 }
 
 int toIntOrZero(const QString &text)
@@ -471,15 +480,17 @@ bool OrvantaLabelPrinterDriver::PrintLabels(const QString &deviceId, const QStri
     // a row of no columns would be an empty image and a zero print width.
     const int columnCount = qMax(1, tmpl.columnCount());
     const bool rowPrinting = columnCount >= 2;
-    const int labelWidthDots = int(std::floor(float(tmpl.width()) * dotsPerMm));
-    const int labelHeightDots = int(std::floor(float(tmpl.height()) * dotsPerMm));
+    const int labelWidthDots = floorToDots(tmpl.width(), dotsPerMm);
+    const int labelHeightDots = floorToDots(tmpl.height(), dotsPerMm);
     const qint64 rowWidthDots = qint64(labelWidthDots) * columnCount;
 
-    // The renderer refuses labels without area itself; a row it would refuse for its size is
-    // refused here, before its canvas is allocated.
+    // A label the renderer cannot draw (no area, or beyond its image limits) fails label by
+    // label there, and needs no canvas. A row too large for the limits, though each of its
+    // labels fits, is refused here, before its canvas is allocated.
     QImage canvas;
     QPainter painter;
-    if (labelWidthDots > 0 && labelHeightDots > 0) {
+    if (labelWidthDots > 0 && labelHeightDots > 0
+        && LabelRenderer::fitsImageLimits(labelWidthDots, labelHeightDots)) {
         if (LabelRenderer::fitsImageLimits(rowWidthDots, labelHeightDots))
             canvas = QImage(int(rowWidthDots), labelHeightDots, QImage::Format_Mono);
         if (canvas.isNull())
@@ -497,7 +508,7 @@ bool OrvantaLabelPrinterDriver::PrintLabels(const QString &deviceId, const QStri
 
     translators::PrintSettings settings;
     settings.copies = 1;
-    settings.widthMm = tmpl.width() * columnCount;
+    settings.widthMm = int(qBound(qint64(INT_MIN), qint64(tmpl.width()) * columnCount, qint64(INT_MAX)));
     settings.heightMm = tmpl.height();
     settings.widthDots = labelWidthDots;
     settings.heightDots = labelHeightDots;

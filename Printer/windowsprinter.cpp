@@ -225,7 +225,11 @@ Printer::Printer(const PrinterInfo &info)
 
 bool Printer::openSpooler()
 {
+    SetLastError(ERROR_SUCCESS);
     const RegistryKey key = openRegistryKey(printer.id);
+    // An unreadable registry file: its error, not "invalid printer name", is the reason.
+    if (GetLastError() != ERROR_SUCCESS)
+        return false;
     QString uncName = key->value(QStringLiteral("DsSpooler/uNCName")).toString();
     HANDLE handle = nullptr;
     if (!OpenPrinterW(reinterpret_cast<LPWSTR>(uncName.data()), &handle, nullptr))
@@ -347,10 +351,12 @@ bool Printer::isOnline(bool &online)
         return false;
     }
 
+    SetLastError(ERROR_SUCCESS);
     const RegistryKey key = openRegistryKey(printer.id);
     // Without this a printer that is in no store would read as an online local printer.
     if (key->allKeys().isEmpty()) {
-        error = tr("Invalid printer id");
+        // An unreadable registry file, not a wrong id, when the store says so.
+        error = GetLastError() != ERROR_SUCCESS ? win32ErrorText() : tr("Invalid printer id");
         return false;
     }
     const unsigned attributes = key->value(QStringLiteral("Attributes")).toUInt();

@@ -23,6 +23,14 @@ QString esc(const char *command)
     return QString(QLatin1Char(ESC)) + QLatin1String(command);
 }
 
+// An offset in millimetres as dots of 0 to max, else 0. The host may set any int, and a
+// product outside int's range has no int value: it is range-checked as a float first.
+int offsetDots(int mm, float dotsPerMm, int max)
+{
+    const float dots = float(mm) * dotsPerMm;
+    return dots > -1.0f && dots < float(max + 1) ? int(dots) : 0;
+}
+
 } // namespace
 
 QByteArray SBPL_Translator::translate(const QImage &label, PrintSettings settings) const
@@ -33,12 +41,8 @@ QByteArray SBPL_Translator::translate(const QImage &label, PrintSettings setting
         settings.density = 3;
     if (settings.copies < 1 || settings.copies > 999999)
         settings.copies = 1;
-    int xDots = int(float(settings.xOffset) * settings.dotsPerMm);
-    int yDots = int(float(settings.yOffset) * settings.dotsPerMm);
-    if (xDots < 0 || xDots > 1984)
-        xDots = 0;
-    if (yDots < 0 || yDots > 4800)
-        yDots = 0;
+    const int xDots = offsetDots(settings.xOffset, settings.dotsPerMm, 1984);
+    const int yDots = offsetDots(settings.yOffset, settings.dotsPerMm, 4800);
 
     const float scale = settings.dpi == 300 ? 305 / 25.4f : settings.dpi == 600 ? 609 / 25.4f : 8.0f;
     const int width = int(float(settings.widthMm) * scale);

@@ -16,10 +16,19 @@ namespace translators {
 
 const QList<AbstractTranslator *> &allTranslators()
 {
+    // Objects, not heap allocations: the list's destruction at exit (or when a host unloads
+    // the library) must not leave the translators behind.
+    static TSPL_TSPL2_Translator tspl;
+    static ZPL_Translator zpl;
+    static DLP_Translator dpl;
+    static TPCL_Translator tpcl;
+    static SBPL_Translator sbpl;
+    static JScript_Translator jscript;
+    static EPL_Translator epl;
+    static DP_Translator dp;
+    static EZPL_Translator ezpl;
     static const QList<AbstractTranslator *> list {
-        new TSPL_TSPL2_Translator, new ZPL_Translator, new DLP_Translator,
-        new TPCL_Translator, new SBPL_Translator, new JScript_Translator,
-        new EPL_Translator, new DP_Translator, new EZPL_Translator,
+        &tspl, &zpl, &dpl, &tpcl, &sbpl, &jscript, &epl, &dp, &ezpl,
     };
     return list;
 }

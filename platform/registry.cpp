@@ -1,13 +1,21 @@
 #include "registry.h"
 
+#include "faultinjection.h"
+#include "lasterror.h"
+
 #include <QAtomicInteger>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
+#include <QtDebug>
 
 #include <cups/cups.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -219,7 +227,22 @@ void addIniKeys(QSettings &store, const QString &group)
     const QString path = QString::fromLocal8Bit(qgetenv("ORVANTA_REGISTRY"));
     if (path.isEmpty() || !QFile::exists(path))
         return;
+    // QSettings reads an unreadable file as an empty one; its printers would vanish without a
+    // word. The failure is left as the thread's last error instead.
+    const int fd = injectFault(FaultPoint::RegistryRead)
+                       ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        setLastErrorFromErrno(path);
+        qWarning() << Q_FUNC_INFO << "Cannot read the registry file" << path;
+        return;
+    }
+    ::close(fd);
     const QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
+        setLastErrorText(EINVAL, QStringLiteral("%1: not a readable INI file").arg(path));
+        qWarning() << Q_FUNC_INFO << "Cannot read the registry file" << path;
+        return;
+    }
     for (const QString &key : ini.allKeys()) {
         if (isUnder(key, group))
             store.setValue(key, ini.value(key));

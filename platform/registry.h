@@ -17,7 +17,9 @@ struct RegistryKeyCloser
 };
 using RegistryKey = std::unique_ptr<QSettings, RegistryKeyCloser>;
 
-// The key at path (backslash-separated); a key that does not exist opens empty.
+// The key at path (backslash-separated); a key that does not exist opens empty. When the
+// registry file cannot be read, the key holds the CUPS keys alone and the failure is left as
+// the thread's last error (GetLastError); otherwise the last error is not touched.
 // The QSettings is positioned at the key: values are "Name" or "Subkey/Name".
 RegistryKey openRegistryKey(const QString &path);
 // The path of an opened key, backslash-separated, such that opening it again reaches the key.

@@ -1,5 +1,6 @@
 #include "spooler.h"
 
+#include "faultinjection.h"
 #include "lasterror.h"
 #include "registry.h"
 
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -148,9 +150,12 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, HANDLE *phPrinter, LPVOID pDefault)
     }
     *phPrinter = nullptr;
     const QString name = pPrinterName ? QString::fromUtf16(pPrinterName) : QString();
+    SetLastError(ERROR_SUCCESS);
     const PrinterPort printer = name.isEmpty() ? PrinterPort() : findPrinter(name);
     if (!printer.found) {
-        SetLastError(ERROR_INVALID_PRINTER_NAME);
+        // A registry file that could not be read says more than "no such printer".
+        if (GetLastError() == ERROR_SUCCESS)
+            SetLastError(ERROR_INVALID_PRINTER_NAME);
         return 0;
     }
     auto *p = new SpoolerPrinter;
@@ -252,15 +257,22 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten)
     }
     const char *data = static_cast<const char *>(pBuf);
     if (!p->filePath.isEmpty()) {
+        // Where this page starts, so that a page that cannot be written whole is taken out
+        // again: half a page in a print file would print as garbage later.
+        const off_t pageStart = ::lseek(p->fd, 0, SEEK_END);
         DWORD done = 0;
         while (done < cbBuf) {
-            const ssize_t n = ::write(p->fd, data + done, cbBuf - done);
+            size_t size = cbBuf - done;
+            const ssize_t n = injectFault(FaultPoint::FileWrite, &size)
+                                  ? -1 : ::write(p->fd, data + done, size);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
                 if (n == 0)
                     errno = EIO;
                 setLastErrorFromErrno(p->filePath);
+                if (pageStart >= 0 && done > 0 && ::ftruncate(p->fd, pageStart) == 0)
+                    done = 0;
                 if (pcWritten)
                     *pcWritten = done;
                 return 0;
@@ -271,6 +283,9 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten)
             *pcWritten = done;
         return 1;
     }
+    // The injected fault is a connection that drops: libcups then fails as it would.
+    if (cbBuf && injectFault(FaultPoint::CupsWrite))
+        ::shutdown(httpGetFd(p->http), SHUT_RDWR);
     if (cbBuf && cupsWriteRequestData(p->http, data, cbBuf) != HTTP_STATUS_CONTINUE) {
         setCupsError();
         return 0;

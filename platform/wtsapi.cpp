@@ -1,5 +1,6 @@
 #include "wtsapi.h"
 
+#include "faultinjection.h"
 #include "lasterror.h"
 
 #include <QFile>
@@ -133,7 +134,7 @@ BOOL WTSVirtualChannelRead(HANDLE hChannelHandle, ULONG TimeOut, PCHAR Buffer, U
     if (!waitFor(channel->fd, POLLIN, timeout))
         return 0;
     for (;;) {
-        const ssize_t n = ::recv(channel->fd, Buffer, BufferSize, 0);
+        const ssize_t n = injectFault(FaultPoint::ChannelRead) ? -1 : ::recv(channel->fd, Buffer, BufferSize, 0);
         if (n > 0) {
             *pBytesRead = ULONG(n);
             return 1;
@@ -165,7 +166,9 @@ BOOL WTSVirtualChannelWrite(HANDLE hChannelHandle, PCHAR Buffer, ULONG Length, P
     if (!waitFor(channel->fd, POLLOUT, writeTimeoutMs))
         return 0;
     for (;;) {
-        const ssize_t n = ::send(channel->fd, Buffer, Length, MSG_NOSIGNAL | MSG_DONTWAIT);
+        size_t size = Length;
+        const ssize_t n = injectFault(FaultPoint::ChannelWrite, &size)
+                              ? -1 : ::send(channel->fd, Buffer, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n >= 0) {
             *pBytesWritten = ULONG(n);
             return 1;

@@ -13,7 +13,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
 TEST_PACKAGES=(fonts-dejavu-core fonts-liberation2
   zint zbar-tools zxing-cpp-tools python3-zxing-cpp python3-pil dmtx-utils
   netpbm graphicsmagick ffmpeg
-  cups cups-client)
+  cups cups-client
+  clang libclang-rt-14-dev)  # the fuzz targets: clang's libFuzzer and sanitizer run-times
 
 missing_packages() {
   local p
@@ -71,4 +72,13 @@ ensure_zpl_renderer() {
   command -v node >/dev/null 2>&1 || ensure_packages nodejs
   command -v npm >/dev/null 2>&1 || ensure_packages npm
   (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+}
+
+# Sanitizer run-time settings of the sanitizer and fuzz builds: stop at the first report, and
+# unwind slowly on allocation so that the suppressions (third-party leaks only) can match
+# stacks through libraries built without frame pointers.
+export_sanitizer_options() {
+  export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:halt_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+  export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }

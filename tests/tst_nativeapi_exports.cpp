@@ -99,7 +99,6 @@ void TestNativeApiExports::driverClass()
     IComponentBase *component = nullptr;
     const QString name = QStringLiteral("OrvantaLabelPrinterDriver");
     const long result = getClassObject(reinterpret_cast<const WCHAR_T *>(name.utf16()), &component);
-    QEXPECT_FAIL("", "the driver object is not part of the library yet", Abort);
     QVERIFY(component);
     QCOMPARE(result, long(reinterpret_cast<intptr_t>(component)));
     QCOMPARE(destroyObject(&component), 0L);

@@ -1,6 +1,7 @@
 #include "windowsprinter.h"
 
 #include "fakeping.h"
+#include "faultinjection.h"
 #include "privatecupsd.h"
 #include "rawlistener.h"
 
@@ -34,6 +35,8 @@ private slots:
     void printCopies();
     void printFails_data();
     void printFails();
+    void connectionDrops_data();
+    void connectionDrops();
     void tooLargeForScheduler();
     void schedulerDown();
 
@@ -232,6 +235,35 @@ void TestPrinterCups::printFails()
     QVERIFY(!printer.print("^XA^XZ", 2));
     QCOMPARE(printer.lastError(), error);
     QCOMPARE(printer.info().spoolerHandle, nullptr);
+}
+
+void TestPrinterCups::connectionDrops_data()
+{
+    QTest::addColumn<int>("after"); // copies written before the connection drops
+    QTest::addColumn<QString>("error");
+    QTest::newRow("before-the-first-copy") << 0 << "Win32 error (code 1280): Unable to finish request.";
+    QTest::newRow("after-a-copy") << 1 << "Win32 error (code 1280): Unable to finish request.";
+}
+
+// The connection to the scheduler drops in the middle of a job: the print fails with the
+// scheduler library's text, nothing is printed, and the next job goes through.
+void TestPrinterCups::connectionDrops()
+{
+    QFETCH(int, after);
+    QFETCH(QString, error);
+    listener.clear();
+    Printer printer(Printer::printerInfo(localKey(QStringLiteral("LabelZ"))));
+    armFault(FaultPoint::CupsWrite, after, -1, ECONNRESET);
+    QVERIFY(!printer.print("^XA^FO10,10^GB50,50,50^FS^XZ\r\n", 3));
+    clearFaults();
+    QCOMPARE(printer.lastError(), error);
+    QCOMPARE(printer.info().spoolerHandle, nullptr);
+    QTest::qWait(1000);
+    QCOMPARE(listener.jobs(), QList<QByteArray>());
+
+    QVERIFY2(printer.print("^XA^XZ", 1), qPrintable(printer.lastError()));
+    QVERIFY(listener.waitForJobs(1, 30000));
+    QCOMPARE(listener.jobs(), QList<QByteArray>({ QByteArray("^XA^XZ") }));
 }
 
 void TestPrinterCups::tooLargeForScheduler()

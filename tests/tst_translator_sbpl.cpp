@@ -67,6 +67,10 @@ void TestTranslatorSbpl::values_data()
         << stream("03200464", "H0000V0000", "4", "3", "", "1", "<ESC>V0000<ESC>H0000<LF><ESC>GH058040<HEX><LF><ESC>Q1<LF>");
     QTest::newRow("negative-offsets") << 3 << 2 << -1 << -2 << 1 << -5 << false << false << 8.0f << 203
         << stream("03200464", "H0000V0000", "3", "2", "", "1", "<ESC>V0000<ESC>H0000<LF><ESC>GH058040<HEX><LF><ESC>Q1<LF>");
+    // Offsets whose dots lie outside int's range (found by fuzzing: undefined conversion).
+    QTest::newRow("offsets-beyond-int-range") << 3 << 2 << 2147483647 << -2147483647 - 1 << 1 << 1 << false << false
+        << 600 / 25.4f << 600
+        << stream("09591390", "H0000V0000", "3", "2", "", "1", "<ESC>V0000<ESC>H0000<LF><ESC>GH174120<HEX><LF><ESC>Q1<LF>");
     QTest::newRow("offsets-300dpi-truncated") << 3 << 2 << 3 << 1 << 1 << 2 << false << false << 300 / 25.4f << 300
         << stream("04800696", "H0035V0011", "3", "2", "", "1", "<ESC>V0011<ESC>H0035<LF><ESC>GH087060<HEX><LF><ESC>Q2<LF>");
     QTest::newRow("cut-wins-over-peel-off") << 3 << 2 << 0 << 0 << 1 << 1 << true << true << 8.0f << 203

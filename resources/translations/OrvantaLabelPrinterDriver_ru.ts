@@ -12,4 +12,123 @@
         <translation>Не могут преобразовать возвращаемое значение тип %1</translation>
     </message>
 </context>
+<context>
+    <name>OrvantaLabelPrinterDriver</name>
+    <message>
+        <source>ORVANTA label printer driver</source>
+        <translation>Драйвер принтера этикеток ORVANTA</translation>
+    </message>
+    <message>
+        <source>Driver connects Zebra, Tolvar, Toshiba-TEC, Datamax-O Neil, Honeywell, TCS, Citizen, Godex, Sato, Cab printers to 1C.</source>
+        <translation>Драйвер подключает к 1С принтеры Zebra, Tolvar, Toshiba-TEC, Datamax-O Neil, Honeywell, TCS, Citizen, Godex, Sato, Cab.</translation>
+    </message>
+    <message>
+        <source>LabelPrinter</source>
+        <translation>ПринтерЭтикеток</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>Принтер</translation>
+    </message>
+    <message>
+        <source>Printerlanguage</source>
+        <translation>Язык принтера</translation>
+    </message>
+    <message>
+        <source>UseThermalTransferPrinting</source>
+        <translation>Термотрансферная печать</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>По умолчанию</translation>
+    </message>
+    <message>
+        <source>Printerspeed</source>
+        <translation>Скорость печати</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>Интенсивность</translation>
+    </message>
+    <message>
+        <source>XOffset</source>
+        <translation>Отступ по горизонтали</translation>
+    </message>
+    <message>
+        <source>YOffset</source>
+        <translation>Отступ по вертикали</translation>
+    </message>
+    <message>
+        <source>paramValue &quot;%1&quot; is not acceptable for &quot;PrinterName&quot; property</source>
+        <translation>Значение &quot;%1&quot; недопустимо для свойства &quot;PrinterName&quot;</translation>
+    </message>
+    <message>
+        <source>paramValue &quot;%1&quot; is not acceptable for &quot;DPI&quot; property</source>
+        <translation>Значение &quot;%1&quot; недопустимо для свойства &quot;DPI&quot;</translation>
+    </message>
+    <message>
+        <source>paramValue &quot;%1&quot; is not acceptable for &quot;PrinterLanguage&quot; property</source>
+        <translation>Значение &quot;%1&quot; недопустимо для свойства &quot;PrinterLanguage&quot;</translation>
+    </message>
+    <message>
+        <source>paramValue &quot;%1&quot; is not acceptable for &quot;UseThermalTransferPrinting&quot; property</source>
+        <translation>Значение &quot;%1&quot; недопустимо для свойства &quot;UseThermalTransferPrinting&quot;</translation>
+    </message>
+    <message>
+        <source>No such paramter %1</source>
+        <translation>Нет такого параметра %1</translation>
+    </message>
+    <message>
+        <source>Parameter &quot;Printer&quot; is not valid</source>
+        <translation>Параметр &quot;Принтер&quot; задан неверно</translation>
+    </message>
+    <message>
+        <source>Printer %1 is offline</source>
+        <translation>Принтер %1 не в сети</translation>
+    </message>
+    <message>
+        <source>Printer %1 is online</source>
+        <translation>Принтер %1 в сети</translation>
+    </message>
+    <message>
+        <source>Device not open</source>
+        <translation>Устройство не подключено</translation>
+    </message>
+    <message>
+        <source>Not supported</source>
+        <translation>Не поддерживается</translation>
+    </message>
+    <message>
+        <source>No Label Printer</source>
+        <translation>Нет этикеток для печати</translation>
+    </message>
+    <message>
+        <source>No translator for printer &quot;%1&quot; select to configure the printer language, it is necessary value.</source>
+        <translation>Нет транслятора для принтера &quot;%1&quot;: выберите в настройках язык принтера, это обязательное значение.</translation>
+    </message>
+    <message>
+        <source>Label row %1 x %2 mm is too large to print</source>
+        <translation>Ряд этикеток %1 x %2 мм слишком велик для печати</translation>
+    </message>
+    <message>
+        <source>The label is not printed number </source>
+        <translation>Не напечатана этикетка номер </translation>
+    </message>
+    <message>
+        <source> error: </source>
+        <translation> ошибка: </translation>
+    </message>
+    <message>
+        <source>The label designer is not available in this version</source>
+        <translation>Дизайнер этикеток недоступен в этой версии</translation>
+    </message>
+    <message>
+        <source>The template service is not available in this version</source>
+        <translation>Сервис шаблонов недоступен в этой версии</translation>
+    </message>
+</context>
 </TS>

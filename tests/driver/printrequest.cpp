@@ -52,7 +52,7 @@ QList<QImage> labelImages(const QString &request, float dotsPerMm)
     return images;
 }
 
-QImage row(const QList<QImage> &images, const QList<int> &slots, int columns)
+QImage row(const QList<QImage> &images, const QList<int> &columnImages, int columns)
 {
     QSize size;
     for (const QImage &image : images) {
@@ -63,9 +63,9 @@ QImage row(const QList<QImage> &images, const QList<int> &slots, int columns)
     out.setColorTable({ qRgb(0, 0, 0), qRgb(255, 255, 255) });
     out.fill(1);
     QPainter painter(&out);
-    for (int i = 0; i < slots.size(); ++i) {
-        if (slots.at(i) >= 0)
-            painter.drawImage(i * size.width(), 0, images.at(slots.at(i)));
+    for (int i = 0; i < columnImages.size(); ++i) {
+        if (columnImages.at(i) >= 0)
+            painter.drawImage(i * size.width(), 0, images.at(columnImages.at(i)));
     }
     return out;
 }

@@ -27,9 +27,9 @@ QString xml(int widthMm, int heightMm, int columns, const QList<Label> &labels, 
 // be drawn gives a null image.
 QList<QImage> labelImages(const QString &request, float dotsPerMm);
 
-// A row of columns label slots, as a 1-bit image with index 0 black: slot i holds image
-// slots[i] of images, or stays white for -1.
-QImage row(const QList<QImage> &images, const QList<int> &slots, int columns);
+// A row of columns label columnImages, as a 1-bit image with index 0 black: slot i holds image
+// columnImages[i] of images, or stays white for -1.
+QImage row(const QList<QImage> &images, const QList<int> &columnImages, int columns);
 
 } // namespace PrintRequest
 

@@ -1,0 +1,89 @@
+#include "orvantalabelprinterdriver.h"
+
+#include "fakeping.h"
+#include "printrequest.h"
+#include "privatecupsd.h"
+#include "rawlistener.h"
+#include "translatorfixtures.h"
+#include "windowsprinter.h"
+#include "zploracle.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace TranslatorFixtures;
+
+// One request through a real scheduler: a raw queue of the test's own cupsd, whose device is a
+// loopback listener, receives the rows as they would reach a Zebra on the network.
+class TestDriverCups : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void printThroughScheduler();
+
+private:
+    PrivateCupsd cupsd;
+    RawListener listener;
+    FakePing ping;
+    QTemporaryDir dir;
+};
+
+void TestDriverCups::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    qunsetenv("ORVANTA_RDP_CHANNEL_DIR");
+    qputenv("ORVANTA_REGISTRY", QFile::encodeName(dir.filePath(QStringLiteral("empty.ini"))));
+    QVERIFY(ping.install());
+    QVERIFY(listener.listen());
+    QVERIFY2(cupsd.start(), qPrintable(cupsd.errorText()));
+    const QString uri = QStringLiteral("socket://127.0.0.1:%1/?contimeout=1&snmp=false").arg(listener.port());
+    QVERIFY2(cupsd.run(QStringLiteral("lpadmin"), { "-p", "LabelZ", "-E", "-v", uri, "-D", "Zebra ZD420" }),
+             qPrintable(cupsd.errorText()));
+}
+
+void TestDriverCups::cleanupTestCase()
+{
+    cupsd.stop();
+}
+
+void TestDriverCups::printThroughScheduler()
+{
+    const QList<PrintRequest::Label> labels = { { QStringLiteral("One"), 1, QString() },
+                                                { QStringLiteral("Two"), 2, QString() } };
+    const QString request = PrintRequest::xml(40, 15, 2, labels);
+    const QList<QImage> images = PrintRequest::labelImages(request, 8.0f);
+
+    OrvantaLabelPrinterDriver driver;
+    const QString printer = localPrintersKey + QStringLiteral("\\LabelZ");
+    QVERIFY(driver.SetParameter(QStringLiteral("PrinterName"), printer));
+    QString deviceId;
+    QVERIFY(driver.Open(deviceId));
+    QVERIFY(driver.PrintLabels(deviceId, request, QString()));
+    QString message;
+    QCOMPARE(driver.GetLastError(message), 0);
+    QVERIFY(driver.Close(deviceId));
+
+    // One job per row: [One, Two] and [Two, white].
+    QVERIFY(listener.waitForJobs(2, 30000));
+    QList<QByteArray> jobs = listener.jobs();
+    QCOMPARE(jobs.size(), 2);
+    for (const QByteArray &job : jobs)
+        QCOMPARE(ZplOracle::splitJobs(job).size(), 1);
+    QString error;
+    const QList<QImage> rendered = ZplOracle::render(jobs, 80, 15, dir.path(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QList<QList<int>> rows = { { 0, 1 }, { 1, -1 } };
+    for (int j = 0; j < rows.size(); ++j) {
+        QVERIFY(!rendered.at(j).isNull());
+        const QString diff = compareInk(rendered.at(j), PrintRequest::row(images, rows.at(j), 2));
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("row %1: %2").arg(j + 1).arg(diff)));
+    }
+    // The queue is a network printer the scheduler reports running: no ping was needed.
+    QCOMPARE(ping.calls(), QStringList());
+}
+
+QTEST_MAIN(TestDriverCups)
+#include "tst_driver_cups.moc"

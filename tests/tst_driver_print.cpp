@@ -1,0 +1,374 @@
+#include "orvantalabelprinterdriver.h"
+
+#include "channelpeer.h"
+#include "onec/testconnection.h"
+#include "printrequest.h"
+#include "translatorfixtures.h"
+
+#include <QDataStream>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace TranslatorFixtures;
+
+namespace {
+
+// Printers as the Remote Desktop peer reports them: maker, printer key and name in Base64.
+const QString zebraLabelA = QStringLiteral("RDP:WmVicmE=:a2V5LTE=:TGFiZWwgQQ==");     // Zebra, key-1, Label A
+const QString brotherLabelB = QStringLiteral("RDP:QnJvdGhlcg==:a2V5LTI=:TGFiZWwgQg=="); // Brother, key-2, Label B
+
+const QString source = QStringLiteral("ORVANTA label printer driver");
+
+QByteArray wireString(const QString &text)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << text;
+    return bytes;
+}
+
+ChannelPeer::Script reply(const QByteArray &message)
+{
+    return { ChannelPeer::send(ChannelPeer::frame(message)) };
+}
+
+const QByteArray online = QByteArray::fromHex("0101");
+const QByteArray printed = QByteArray::fromHex("01");
+const QByteArray jammed = QByteArray::fromHex("00") + wireString(QStringLiteral("jam"));
+
+QString notPrinted(int number, const QString &error)
+{
+    return QStringLiteral("The label is not printed number %1 error: %2").arg(number).arg(error);
+}
+
+const QString noData = QStringLiteral("No data for printing");
+const QString jamText = QStringLiteral("Rdp client tells: \"jam\"");
+
+// One print request as the peer received it: the printer key, the command bytes, the count.
+struct Job
+{
+    QString printerKey;
+    QByteArray data;
+    qint32 sends = 0;
+};
+
+bool parseJob(const QByteArray &wire, Job *job)
+{
+    QDataStream frame(wire.mid(4));
+    qint8 kind = -1;
+    QByteArray payload;
+    frame >> kind >> payload;
+    if (frame.status() != QDataStream::Ok || kind != 2)
+        return false;
+    QDataStream stream(payload);
+    QByteArray compressed;
+    stream >> job->printerKey >> compressed >> job->sends;
+    job->data = qUncompress(compressed);
+    return stream.status() == QDataStream::Ok && !job->data.isEmpty();
+}
+
+// A DPL job: the PCX image it stores, read by Pillow, and the label count it prints.
+struct DplJob
+{
+    QImage image;
+    int copies = 0;
+    int widthTenthsMm = 0;
+};
+
+bool decodeDpl(const QByteArray &stream, DplJob *job, QString *error)
+{
+    const QByteArray download = "\x02ICPLBL";
+    const int at = stream.indexOf(download);
+    if (at < 0) {
+        *error = QStringLiteral("no image download");
+        return false;
+    }
+    const int length = pcxLength(stream, at + download.size(), error);
+    if (length < 0)
+        return false;
+    job->image = pillowDecode(stream.mid(at + download.size(), length), error);
+    if (job->image.isNull())
+        return false;
+    // Both commands stand in the text before and after the image.
+    const auto fourDigits = [&stream](const QByteArray &command, int from, int *value) {
+        const int at = stream.indexOf(command, from);
+        if (at < 0 || stream.mid(at + command.size() + 4, 1) != "\r")
+            return false;
+        bool ok = false;
+        *value = stream.mid(at + command.size(), 4).toInt(&ok);
+        return ok;
+    };
+    if (!fourDigits("\x02KW", 0, &job->widthTenthsMm)
+        || !fourDigits("\x02Q", at + download.size() + length, &job->copies)) {
+        *error = QStringLiteral("no label count or width");
+        return false;
+    }
+    return true;
+}
+
+// "A:2,:1,C:1": labels by name and quantity; an empty name leaves a label without data.
+QList<PrintRequest::Label> parseLabels(const QString &spec)
+{
+    QList<PrintRequest::Label> labels;
+    for (const QString &item : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(QLatin1Char(':'));
+        labels.append({ parts.at(0), parts.at(1).toInt(), QString() });
+    }
+    return labels;
+}
+
+} // namespace
+
+class TestDriverPrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void device_data();
+    void device();
+    void failures_data();
+    void failures();
+    void rows_data();
+    void rows();
+
+private:
+    QTemporaryDir dir;
+    ChannelPeer peer;
+};
+
+void TestDriverPrint::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    // Printers only through the peer; nothing here lists printers.
+    qputenv("CUPS_SERVER", QFile::encodeName(dir.filePath(QStringLiteral("no-cups.sock"))));
+    qputenv("ORVANTA_REGISTRY", QFile::encodeName(dir.filePath(QStringLiteral("empty.ini"))));
+    qputenv("ORVANTA_RDP_CHANNEL_DIR", QFile::encodeName(dir.path()));
+    QVERIFY(peer.listen(dir.path()));
+}
+
+void TestDriverPrint::device_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("online") << online << true << 0 << "";
+    QTest::newRow("offline") << QByteArray::fromHex("0100") << false << 1 << "Printer Label A is offline";
+    QTest::newRow("test-not-made") << QByteArray::fromHex("0000") + wireString("no paper") << false << 1
+                                   << "Rdp client tells 'no paper'";
+}
+
+// The test of a Remote Desktop printer can fail to be made; Open and DeviceTest say why.
+void TestDriverPrint::device()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, result);
+    QFETCH(int, code);
+    QFETCH(QString, error);
+    peer.setScripts({ reply(answer), reply(answer) });
+    OrvantaLabelPrinterDriver driver;
+    driver.setProperty("PrinterName", zebraLabelA);
+    QString deviceId, description, demo;
+    QCOMPARE(driver.Open(deviceId), result);
+    QString message;
+    QCOMPARE(driver.GetLastError(message), code);
+    QCOMPARE(message, error);
+    QCOMPARE(driver.DeviceTest(description, demo), result);
+    QCOMPARE(driver.GetLastError(message), code);
+    QCOMPARE(message, error);
+    QCOMPARE(description, result ? QStringLiteral("Printer Label A is online") : QString());
+}
+
+void TestDriverPrint::failures_data()
+{
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("knownDevice");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("error");
+
+    const QString good = PrintRequest::xml(20, 10, 1, { { QStringLiteral("A"), 1, QString() } });
+    QTest::newRow("unknown-device") << zebraLabelA << "AUTO" << false << online << good << 1 << "Device not open";
+    QTest::newRow("test-not-made") << zebraLabelA << "AUTO" << true << QByteArray::fromHex("0000") + wireString("busy")
+                                   << good << 1 << "Rdp client tells 'busy'";
+    QTest::newRow("offline") << zebraLabelA << "AUTO" << true << QByteArray::fromHex("0100") << good << 1
+                             << "Printer Label A is offline";
+    QTest::newRow("not-readable") << zebraLabelA << "AUTO" << true << online << "<Data/>" << 7
+                                  << "Bad xml format. No \"Formatting\" element as child of \"Data\" element";
+    QTest::newRow("no-labels") << zebraLabelA << "AUTO" << true << online
+                               << PrintRequest::xml(20, 10, 1, {}) << 5 << "No Label Printer";
+    QTest::newRow("no-translator") << brotherLabelB << "XYZ" << true << online << good << 0
+        << "No translator for printer \"Label B\" select to configure the printer language, it is necessary value.";
+    // 40 columns of a metre: the row canvas alone would take 40 MB and break the image limits.
+    QTest::newRow("row-too-large") << zebraLabelA << "AUTO" << true << online
+                                   << PrintRequest::xml(1000, 10, 40, { { QStringLiteral("A"), 1, QString() } })
+                                   << 5 << "Label row 40000 x 10 mm is too large to print";
+    // A label too large by itself fails in the renderer, label by label.
+    QTest::newRow("label-too-large") << zebraLabelA << "AUTO" << true << online
+                                     << PrintRequest::xml(5000, 10, 1, { { QStringLiteral("A"), 1, QString() } })
+                                     << 5 << notPrinted(1, "Label size 5000 x 10 mm is too large to print");
+    QTest::newRow("absurd-width-in-columns") << zebraLabelA << "AUTO" << true << online
+        << PrintRequest::xml(2000000000, 10, 3, { { QStringLiteral("A"), 1, QString() }, { QStringLiteral("B"), 1, QString() } })
+        << 5 << notPrinted(1, "Label size 2000000000 x 10 mm is too large to print") + "\r\n"
+                    + notPrinted(2, "Label size 2000000000 x 10 mm is too large to print");
+}
+
+// Each way the call fails before a label is sent: false, a code and a text, nothing printed.
+void TestDriverPrint::failures()
+{
+    QFETCH(QString, printer);
+    QFETCH(QString, language);
+    QFETCH(bool, knownDevice);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, request);
+    QFETCH(int, code);
+    QFETCH(QString, error);
+
+    OrvantaLabelPrinterDriver driver;
+    driver.setProperty("PrinterName", printer);
+    driver.setProperty("PrinterLanguage", language);
+    peer.setScripts({ reply(online), reply(answer) });
+    QString deviceId;
+    QVERIFY(driver.Open(deviceId));
+    peer.clearRequests();
+    QVERIFY(!driver.PrintLabels(knownDevice ? deviceId : QStringLiteral("{not-a-device}"), request, QString()));
+    QString message;
+    QCOMPARE(driver.GetLastError(message), code);
+    QCOMPARE(message, error);
+    // At most the online test went out; no job.
+    QVERIFY(peer.requests().size() <= 1);
+}
+
+void TestDriverPrint::rows_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("labels");
+    QTest::addColumn<QString>("sends");
+    QTest::addColumn<QString>("jobs");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("messages");
+
+    // jobs: "|" between jobs, " " between the columns of a row, "-" a white column, "*n" the
+    // label count of a single-column job.
+    QTest::newRow("one-column-quantities-as-copies") << 1 << "A:2,B:2,C:2" << "ok,ok,ok" << "A*2|B*2|C*2"
+                                                     << true << 0 << "" << QStringList();
+    QTest::newRow("one-column-quantity-1") << 1 << "A:1,B:5" << "ok,ok" << "A*1|B*5" << true << 0 << "" << QStringList();
+    QTest::newRow("two-columns-quantity-3") << 2 << "A:3" << "ok,ok" << "A A|A -" << true << 0 << "" << QStringList();
+    QTest::newRow("three-columns-part-filled") << 3 << "A:1,B:1" << "ok" << "A B -" << true << 0 << "" << QStringList();
+    QTest::newRow("copies-run-across-rows") << 2 << "A:1,B:2,C:2" << "ok,ok,ok" << "A B|B C|C -"
+                                            << true << 0 << "" << QStringList();
+    QTest::newRow("unreadable-column-count-prints-one") << 0 << "A:2" << "ok" << "A*2" << true << 0 << "" << QStringList();
+    QTest::newRow("failed-label-takes-no-column") << 2 << "A:1,:1,C:1" << "ok" << "A C" << true << 0 << ""
+                                                  << QStringList{ notPrinted(2, noData) };
+    QTest::newRow("last-label-fails-row-still-sent") << 3 << "A:1,:1" << "ok" << "A - -" << true << 0 << ""
+                                                     << QStringList{ notPrinted(2, noData) };
+    QTest::newRow("failed-row-next-row-white") << 2 << "A:3,B:1" << "fail,ok" << "A A|B -" << true << 0 << ""
+                                               << QStringList{ notPrinted(1, jamText) };
+    QTest::newRow("one-of-two-fails") << 1 << "A:1,:1" << "ok" << "A*1" << true << 0 << ""
+                                      << QStringList{ notPrinted(2, noData) };
+    QTest::newRow("one-send-fails") << 1 << "A:1,B:3" << "fail,ok" << "A*1|B*3" << true << 0 << ""
+                                    << QStringList{ notPrinted(1, jamText) };
+    QTest::newRow("every-label-fails") << 1 << ":1,:2,:1" << "" << "" << false << 5
+        << QStringList{ notPrinted(1, noData), notPrinted(2, noData), notPrinted(3, noData) }.join("\r\n")
+        << QStringList();
+    QTest::newRow("every-send-fails") << 1 << "A:1,B:1" << "fail,fail" << "A*1|B*1" << false << 5
+        << QStringList{ notPrinted(1, jamText), notPrinted(2, jamText) }.join("\r\n") << QStringList();
+    // Fewer failures than labels, and still nothing printed: that is no success.
+    QTest::newRow("every-row-fails") << 2 << "A:1,B:1,C:1" << "fail,fail" << "A B|C -" << false << 5
+        << QStringList{ notPrinted(2, jamText), notPrinted(3, jamText) }.join("\r\n") << QStringList();
+}
+
+// What each print job carries, decoded from the DPL stream by Pillow, against the labels the
+// renderer draws alone; partial failures reach the host as messages of code 1002.
+void TestDriverPrint::rows()
+{
+    QFETCH(int, columns);
+    QFETCH(QString, labels);
+    QFETCH(QString, sends);
+    QFETCH(QString, jobs);
+    QFETCH(bool, result);
+    QFETCH(int, code);
+    QFETCH(QString, error);
+    QFETCH(QStringList, messages);
+
+    const QList<PrintRequest::Label> list = parseLabels(labels);
+    const QString request = PrintRequest::xml(20, 10, columns, list);
+    const QList<QImage> images = PrintRequest::labelImages(request, 8.0f);
+    QList<ChannelPeer::Script> scripts = { reply(online), reply(online) };
+    for (const QString &send : sends.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        scripts.append(reply(send == QLatin1String("ok") ? printed : jammed));
+    peer.setScripts(scripts);
+
+    TestConnection host;
+    OrvantaLabelPrinterDriver driver;
+    driver.Init(&host);
+    driver.setProperty("PrinterName", zebraLabelA);
+    QVERIFY(driver.SetParameter(QStringLiteral("PrinterLanguage"), QStringLiteral("DPL")));
+    QString deviceId;
+    QVERIFY(driver.Open(deviceId));
+    peer.clearRequests();
+    const bool ok = driver.PrintLabels(deviceId, request, QStringLiteral("packet status is not used"));
+    driver.Done();
+
+    QString message;
+    const int lastCode = driver.GetLastError(message);
+    QCOMPARE(ok, result);
+    QCOMPARE(lastCode, code);
+    QCOMPARE(message, error);
+    QStringList received;
+    for (const TestConnection::Message &m : qAsConst(host.messages)) {
+        QCOMPARE(int(m.code), 1002);
+        QCOMPARE(m.source, source);
+        QCOMPARE(m.statusCode, 0L);
+        received << m.description;
+    }
+    QCOMPARE(received, messages);
+
+    QList<QByteArray> requests = peer.requests();
+    QVERIFY(!requests.isEmpty());
+    requests.removeFirst(); // the online test
+    const QStringList expectedJobs = jobs.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QCOMPARE(requests.size(), expectedJobs.size());
+    const int slotCount = qMax(1, columns);
+    for (int j = 0; j < expectedJobs.size(); ++j) {
+        Job job;
+        QVERIFY(parseJob(requests.at(j), &job));
+        QCOMPARE(job.printerKey, QStringLiteral("key-1"));
+        QCOMPARE(job.sends, 1);
+        DplJob dpl;
+        QString decodeError;
+        QVERIFY2(decodeDpl(job.data, &dpl, &decodeError), qPrintable(decodeError));
+        QString spec = expectedJobs.at(j);
+        int copies = 1;
+        if (spec.contains(QLatin1Char('*'))) {
+            copies = spec.section(QLatin1Char('*'), 1).toInt();
+            spec = spec.section(QLatin1Char('*'), 0, 0);
+        }
+        QList<int> slotImages;
+        for (const QString &slot : spec.split(QLatin1Char(' '))) {
+            int index = -1;
+            for (int i = 0; i < list.size() && slot != QLatin1String("-"); ++i) {
+                if (list.at(i).name == slot) {
+                    index = i;
+                    break;
+                }
+            }
+            slotImages << index;
+        }
+        QCOMPARE(dpl.copies, copies);
+        QCOMPARE(dpl.widthTenthsMm, 20 * slotCount * 10);
+        const QImage expected = PrintRequest::row(images, slotImages, slotCount);
+        QCOMPARE(expected.width(), 160 * slotCount);
+        const QString diff = compareInk(region(dpl.image, 0, 0, expected.width(), expected.height()), expected);
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("job %1: %2").arg(j + 1).arg(diff)));
+        QVERIFY(isWhite(dpl.image, expected.width(), 0, dpl.image.width() - expected.width(), dpl.image.height()));
+    }
+}
+
+QTEST_MAIN(TestDriverPrint)
+#include "tst_driver_print.moc"
