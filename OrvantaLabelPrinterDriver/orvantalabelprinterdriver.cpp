@@ -24,7 +24,7 @@
 namespace {
 
 // Where the host's equipment form sends the user for a newer driver.
-const QString downloadPageUrl = QStringLiteral("https://orvanta.ru/downloads/label-printer-driver/");
+const QString downloadPageUrl = QStringLiteral(ORVANTA_DOWNLOAD_URL); // a build setting
 
 struct LanguageItem
 {

@@ -34,6 +34,9 @@ private slots:
 
 void TestDriverMemory::largeRequest()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer holds freed memory in quarantine: the peak would be its, not ours");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     qputenv("CUPS_SERVER", QFile::encodeName(dir.filePath(QStringLiteral("no-cups.sock"))));

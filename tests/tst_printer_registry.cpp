@@ -334,7 +334,8 @@ void TestPrinterRegistry::secondCopyFails()
     info.id = localKey(QStringLiteral("ToFile"));
     Printer printer(info);
     const QByteArray data(1000, 'L');
-    // The file may grow to one and a half copies: the second write runs out of room.
+    // The file may grow to one and a half copies: the second write runs out of room, and the
+    // half copy it wrote is taken out again, leaving the first copy whole.
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     rlimit limited = old;
@@ -349,7 +350,7 @@ void TestPrinterRegistry::secondCopyFails()
     QCOMPARE(printer.lastError(), QStringLiteral("Win32 error (code 27): %1: File too large").arg(file));
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.size(), qint64(1500));
+    QCOMPARE(f.readAll(), data);
 }
 
 void TestPrinterRegistry::unknownPrinter()
