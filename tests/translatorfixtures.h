@@ -16,7 +16,8 @@ struct NamedImage
     float dotsPerMm;
 };
 
-// A label drawn by LabelRenderer: text fields with borders (and a frame round the label).
+// A label drawn by LabelRenderer (these two live in translatorlabels.cpp, which needs the
+// renderer): text fields with borders (and a frame round the label).
 QImage renderedLabel(int widthMm, int heightMm, float dotsPerMm, int columns = 1);
 // A blank row image of width x height dots, all white.
 QImage blank(int width, int height);

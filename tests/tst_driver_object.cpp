@@ -530,8 +530,8 @@ void TestDriverObject::descriptionMethods()
     QCOMPARE(revision, 1002);
     QVERIFY(integration);
     QVERIFY(installed);
-    QVERIFY(QUrl(url).isValid());
-    QCOMPARE(QUrl(url).scheme(), QStringLiteral("https"));
+    // The download page is a build setting, reported as it was set.
+    QCOMPARE(url, QStringLiteral(ORVANTA_DOWNLOAD_URL));
 
     QString actions;
     QVERIFY(driver.GetAdditionalActions(actions));

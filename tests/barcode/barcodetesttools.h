@@ -1,6 +1,7 @@
 #ifndef BARCODETESTTOOLS_H
 #define BARCODETESTTOOLS_H
 
+#include "barcodereader.h"
 #include "barcoderecord.h"
 #include "fieldvalue.h"
 #include "formatting.h"
@@ -27,17 +28,6 @@ void setResolution(LabelRenderer &renderer, int dpi);
 // The record alone on a label with a white margin of marginMm on every side, rendered with
 // renderLabel. The record's position is set to the margin.
 QImage renderOnLabel(LabelRenderer &renderer, labels::BarcodeRecord record, int marginMm, QString *error);
-
-// The ink of an image, grey, scaled up by an integer factor (nearest neighbour) and padded
-// with white: pad dots, or a fifth of the larger side (at least 40) when pad is negative.
-QImage forDecoder(const QImage &image, int scale, int pad);
-
-// Decodes image files with tests/decode_barcode.py, one line per image: "path<TAB>readers".
-// Returns one JSON object per image, in order; empty when the script could not run.
-QList<QJsonObject> decode(const QStringList &jobs, QString *error);
-
-// The texts one reader found in a decoder result ("zxing", "zbar", "dmtx").
-QStringList texts(const QJsonObject &result, const QString &reader);
 
 // zint's own module rows for some data ("zint --dump"), one string of '0' and '1' per row,
 // padded with '0' to whole hexadecimal digits.

@@ -24,6 +24,8 @@
 namespace {
 
 QString outputPath;
+// FUZZ_VERBOSE=1: each call, its texts and the last error are logged, to see what an input does.
+bool verbose = false;
 // The last device id the driver handed out: ids are fresh UUIDs, which no input could know.
 QString lastDeviceId;
 // Methods a fuzzer must not reach: a modal dialog would wait for a user for ever, and the
@@ -64,8 +66,8 @@ QString dictionaryText(unsigned char which)
         QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Printers\\Fuzz"),
         QStringLiteral("PrinterName"), QStringLiteral("DPI"), QStringLiteral("203"),
         QStringLiteral("PrinterLanguage"), QStringLiteral("ZPL"), QStringLiteral("AUTO"),
-        QStringLiteral("<Data><Formatting Width=\"20\" Height=\"10\" ColumnCount=\"2\"><text fieldname=\"N\" "
-                       "width=\"10\" height=\"5\"/><barcode fieldname=\"C\" type=\"code128\" top=\"5\" "
+        QStringLiteral("<Data><Formatting Width=\"20\" Height=\"10\" ColumnCount=\"2\"><text fieldname=\"N\" left=\"0\" "
+                       "top=\"0\" width=\"10\" height=\"5\" fontsize=\"8\"/><barcode fieldname=\"C\" type=\"code128\" left=\"0\" top=\"5\" fontsize=\"6\" printhri=\"false\" "
                        "height=\"4\"/></Formatting><Labels><Label Quantity=\"2\"><Record FieldName=\"N\" "
                        "Value=\"x\"/><Record FieldName=\"C\" Value=\"12\"/></Label></Labels></Data>"),
         QStringLiteral("UseThermalTransferPrinting"), QStringLiteral("true"), QStringLiteral("300"),
@@ -139,6 +141,7 @@ long number(FuzzInput &in, long published)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     startFuzzApplication(argc, argv);
+    verbose = getenv("FUZZ_VERBOSE") != nullptr;
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/orvanta-fuzz-napi-XXXXXX"));
     outputPath = dir.filePath(QStringLiteral("printer.prn"));
     const QString registry = dir.filePath(QStringLiteral("registry.ini"));
@@ -195,15 +198,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (long i = 0; i < passed; ++i)
                 fillValue(in, call, call.values[size_t(i)]);
             tVariant *parameters = call.values.empty() ? nullptr : call.values.data();
+            bool called = false;
             if (operation % 4 == 0) {
                 tVariant result;
                 std::memset(&result, 0, sizeof result);
-                driver->CallAsFunc(method, &result, parameters, claimed);
+                called = driver->CallAsFunc(method, &result, parameters, claimed);
+                if (verbose)
+                    qDebug("CallAsFunc(%ld, %ld values) -> %d, result tag %d, first byte %d", method,
+                           claimed, called, int(result.type), int(result.bytes[0]));
             } else {
-                driver->CallAsProc(method, parameters, claimed);
+                called = driver->CallAsProc(method, parameters, claimed);
+                if (verbose)
+                    qDebug("CallAsProc(%ld, %ld values) -> %d", method, claimed, called);
             }
             for (long i = 0; i < passed; ++i) {
                 const tVariant &v = call.values[size_t(i)];
+                if (verbose && v.type == HostType::WideString && v.wideString.data)
+                    qDebug("  parameter %ld: %s", i,
+                           qPrintable(QString::fromUtf16(v.wideString.data, int(v.wideString.length))));
                 if (v.type == HostType::WideString && v.wideString.data && v.wideString.length == 38
                     && v.wideString.data[0] == u'{')
                     lastDeviceId = QString::fromUtf16(v.wideString.data, 38);
@@ -224,6 +236,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         }
         }
+    }
+    if (verbose) {
+        QString message;
+        const int code = driver->GetLastError(message);
+        qDebug("last error %d: %s", code, qPrintable(message));
     }
     memory.refusing = false;
     driver->Done();

@@ -21,7 +21,9 @@ void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
 
 void startFuzzApplication(int *argc, char ***argv)
 {
-    qInstallMessageHandler(quiet);
+    // FUZZ_VERBOSE=1 keeps the log, to see what an input does.
+    if (!getenv("FUZZ_VERBOSE"))
+        qInstallMessageHandler(quiet);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Never deleted: libFuzzer ends the process with exit(), not by returning from main.
     static QGuiApplication *application = new QGuiApplication(*argc, *argv);
