@@ -40,13 +40,16 @@ for t in "${targets[@]}"; do
 done
 
 status=0
+passed=0
+failed=0
 for i in "${!targets[@]}"; do
   t="${targets[$i]}"
-  if wait "${pids[$i]}"; then result=ok; else result=FAILED; status=1; fi
+  if wait "${pids[$i]}"; then result=ok; passed=$((passed + 1)); else result=FAILED; status=1; failed=$((failed + 1)); fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$t.log" | tail -1)
   printf '%-24s %-7s %12s executions\n' "$t" "$result" "${runs:-?}"
   if [ "$result" = FAILED ]; then
     grep -m1 -B2 -A30 -E 'ERROR: |runtime error|deadly signal|SUMMARY' "$work/$t.log" >&2
   fi
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status
