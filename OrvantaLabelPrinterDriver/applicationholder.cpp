@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdlib>
+
 namespace {
 
 QApplication *application = nullptr;
@@ -17,6 +19,17 @@ void describeApplication(QCoreApplication *app, const QString &componentName)
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
 }
 
+// Whether Qt's default platform plug-in can start: without a display it aborts the process,
+// and a host without one (a server, a service) would die in the component's Init.
+bool hasDisplay()
+{
+    const auto isSet = [](const char *name) {
+        const char *value = std::getenv(name);
+        return value && *value;
+    };
+    return isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 ApplicationHolder::ApplicationHolder(const QString &componentName)
@@ -24,7 +37,14 @@ ApplicationHolder::ApplicationHolder(const QString &componentName)
     if (QCoreApplication *existing = QCoreApplication::instance()) {
         describeApplication(existing, componentName);
     } else if (!application) {
+        // Printing needs no windows: without a display, draw off screen instead of aborting.
+        // The setting is only for this object's start, not for the host's other programs.
+        const bool offscreen = !hasDisplay();
+        if (offscreen)
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         application = new QApplication(argumentCount, nullptr);
+        if (offscreen)
+            qunsetenv("QT_QPA_PLATFORM");
         describeApplication(application, componentName);
     }
 }

@@ -405,9 +405,21 @@ bool OneCSupport::CallAsFunc(long methodNumber, tVariant *returnValue, tVariant 
 
     bool delivered = true;
     for (int i = 0; i < count; ++i) {
-        if (!toTVariant(fromArgument(storage.data[i + 1], storage.typeNames[i + 1]),
-                        &parameters[i]))
-            delivered = false;
+        const QByteArray &declared = typeNames.at(i);
+        const bool output = declared.endsWith('&') && !declared.startsWith("const ");
+        if (output) {
+            if (!toTVariant(fromArgument(storage.data[i + 1], storage.typeNames[i + 1]),
+                            &parameters[i]))
+                delivered = false;
+            continue;
+        }
+        // A value the method only read is still handed back, but when the host refuses the
+        // memory for it the host keeps its own value and the call still counts: the method
+        // has run (a print has been made), and reporting failure would invite a second one.
+        tVariant copy;
+        std::memset(&copy, 0, sizeof copy);
+        if (toTVariant(fromArgument(storage.data[i + 1], storage.typeNames[i + 1]), &copy))
+            parameters[i] = copy;
     }
     if (!toTVariant(fromArgument(storage.data[0], storage.typeNames[0]), returnValue))
         delivered = false;

@@ -4,6 +4,7 @@
 #include "wtsapi.h"
 
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QtEndian>
 #include <QtDebug>
@@ -14,6 +15,9 @@ constexpr int chunkSize = 1600;
 constexpr ULONG readTimeoutMs = 5000;
 // The receive buffer grows on ERROR_INSUFFICIENT_BUFFER, but never past this.
 constexpr int maxReceiveBuffer = 1024 * 1024;
+// The time-out holds for each read; a peer that keeps sending a byte now and then would
+// otherwise hold the caller for as long as it likes. Replies are small and arrive at once.
+constexpr qint64 replyDeadlineMs = 20000;
 
 } // namespace
 
@@ -96,6 +100,8 @@ QByteArray VirtualChannel::read(bool &ok)
     QByteArray received;
     qWarning() << Q_FUNC_INFO << "Reading response from virtual channel";
     int bufferSize = chunkSize;
+    QElapsedTimer elapsed;
+    elapsed.start();
     do {
         QByteArray buffer(bufferSize, Qt::Uninitialized);
         ULONG bytesRead = 0;
@@ -123,6 +129,13 @@ QByteArray VirtualChannel::read(bool &ok)
                 ok = false;
                 return QByteArray();
             }
+        }
+        if (elapsed.elapsed() >= replyDeadlineMs && !isFullResponseData(received)) {
+            lastError = QStringLiteral("No complete reply on the virtual channel within %1 ms")
+                            .arg(replyDeadlineMs);
+            qWarning() << Q_FUNC_INFO << "Error receiving rdp data:" << lastError;
+            ok = false;
+            return QByteArray();
         }
     } while (!isFullResponseData(received));
 

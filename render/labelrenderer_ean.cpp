@@ -190,12 +190,16 @@ QImage LabelRenderer::renderEanFamily(int family, ZintSymbol &main, const labels
         painter.setClipping(true);
     turnPainter(painter, orientation, W, H);
 
+    // The first digit's room is left of the bars only where the box was sized for it: a given
+    // width without digits holds just the bars, and offsetting them by that room would push
+    // the right guard out of the image.
+    const int room = hri || automatic ? F : 0;
     qint64 x0 = (W - N1 * m) / 2;
     if (kind == EanKind::Ean13)
-        x0 = (W - (N1 + 1) * m - F) / 2;
+        x0 = (W - (N1 + 1) * m - room) / 2;
     else if (kind == EanKind::Ean13AddOn)
-        x0 = (W - (N1 + 11 + N2) * m - F) / 2;
-    const int x1 = int(kind == EanKind::Ean8 ? x0 : x0 + F);
+        x0 = (W - (N1 + 11 + N2) * m - room) / 2;
+    const int x1 = int(kind == EanKind::Ean8 ? x0 : x0 + room);
     const int xa = int(x1 + (N1 + 10) * m);
     paintModules(painter, main, x1, m, b);
     if (kind == EanKind::Ean13AddOn)

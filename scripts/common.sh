@@ -16,6 +16,16 @@ TEST_PACKAGES=(fonts-dejavu-core fonts-liberation2
   cups cups-client
   clang libclang-rt-14-dev)  # the fuzz targets: clang's libFuzzer and sanitizer run-times
 
+# Runs a command up to three times, a short pause between the tries.
+retry() {
+  local try
+  for try in 1 2 3; do
+    "$@" && return 0
+    [ "$try" -lt 3 ] && { echo "retrying in 10 s: $*" >&2; sleep 10; }
+  done
+  return 1
+}
+
 missing_packages() {
   local p
   for p in "$@"; do
@@ -36,9 +46,10 @@ ensure_packages() {
   fi
   export DEBIAN_FRONTEND=noninteractive
   # A fresh machine has empty package lists: install may "succeed" doing nothing without this.
-  apt-get update -qq
+  # A mirror that fails once must not fail the whole run: each step is tried three times.
+  retry apt-get update -qq
   # shellcheck disable=SC2086
-  apt-get install -y -qq --no-install-recommends $missing
+  retry apt-get install -y -qq --no-install-recommends $missing </dev/null
   missing=$(missing_packages "$@")
   if [ -n "$missing" ]; then
     echo "Could not install: $missing" >&2
@@ -71,7 +82,7 @@ ensure_zpl_renderer() {
   fi
   command -v node >/dev/null 2>&1 || ensure_packages nodejs
   command -v npm >/dev/null 2>&1 || ensure_packages npm
-  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  (cd "$dir" && retry npm ci --no-audit --no-fund --loglevel=error)
 }
 
 # Sanitizer run-time settings of the sanitizer and fuzz builds: stop at the first report, and

@@ -23,6 +23,9 @@ namespace {
 // itself quadratic on a hostile element.
 const int maxElementDepth = 256;
 const int maxElementAttributes = 64;
+// Qt's parser checks every entity declaration against all earlier ones, so a document type
+// with tens of thousands of declarations takes minutes; templates need none.
+const int maxDeclarations = 256;
 
 // The reason a text exceeds the limits, or an empty string. The scan is exact for well-formed
 // XML; where the text is malformed it stops or guesses, and the DOM parser reports the fault.
@@ -59,6 +62,7 @@ QString limitViolation(const QString &xml)
             // A document type declaration, possibly with an internal subset in brackets whose
             // comments and processing instructions may hold stray quotes.
             int bracket = 0;
+            int declarations = 0;
             QChar quote;
             for (++i; i < size; ++i) {
                 const QChar c = text[i];
@@ -69,6 +73,9 @@ QString limitViolation(const QString &xml)
                     i = skipPast(i + 4, QStringLiteral("-->")) - 1;
                 } else if (startsWith(i, "<?")) {
                     i = skipPast(i + 2, QStringLiteral("?>")) - 1;
+                } else if (startsWith(i, "<!")) {
+                    if (++declarations > maxDeclarations)
+                        return QObject::tr("Document type has more than %1 declarations").arg(maxDeclarations);
                 } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
                     quote = c;
                 } else if (c == QLatin1Char('[')) {

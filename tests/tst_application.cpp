@@ -29,6 +29,8 @@ class TestApplication : public QObject
 private slots:
     void holderCreatesApplication();
     void holderUsesHostApplication();
+    void holderWithoutDisplay_data();
+    void holderWithoutDisplay();
     void componentsShareApplication();
     void surplusDoneKeepsApplication();
     void localeNames_data();
@@ -83,6 +85,62 @@ void TestApplication::holderUsesHostApplication()
     delete holder;
     QCOMPARE(QCoreApplication::instance(), hostApplication);
     delete hostApplication;
+}
+
+void TestApplication::holderWithoutDisplay_data()
+{
+    QTest::addColumn<QByteArray>("platform");   // QT_QPA_PLATFORM as the host has it
+    QTest::addColumn<QByteArray>("display");    // DISPLAY as the host has it
+    QTest::addColumn<QString>("started");       // the plug-in the application object runs on
+
+    // A host without a display (a server, a service) must not be aborted by Qt's xcb plug-in.
+    QTest::newRow("no display, no platform") << QByteArray() << QByteArray() << "offscreen";
+    QTest::newRow("empty display") << QByteArray() << QByteArray("") << "offscreen";
+    QTest::newRow("the host's platform kept") << QByteArray("minimal") << QByteArray() << "minimal";
+}
+
+void TestApplication::holderWithoutDisplay()
+{
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, display);
+    QFETCH(QString, started);
+
+    const QByteArray oldPlatform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray oldDisplay = qgetenv("DISPLAY");
+    const QByteArray oldWayland = qgetenv("WAYLAND_DISPLAY");
+    const bool hadDisplay = qEnvironmentVariableIsSet("DISPLAY");
+    const bool hadWayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    const auto restore = qScopeGuard([&] {
+        qputenv("QT_QPA_PLATFORM", oldPlatform);
+        if (hadDisplay)
+            qputenv("DISPLAY", oldDisplay);
+        else
+            qunsetenv("DISPLAY");
+        if (hadWayland)
+            qputenv("WAYLAND_DISPLAY", oldWayland);
+        else
+            qunsetenv("WAYLAND_DISPLAY");
+    });
+    if (platform.isNull())
+        qunsetenv("QT_QPA_PLATFORM");
+    else
+        qputenv("QT_QPA_PLATFORM", platform);
+    if (display.isNull())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", display);
+    qunsetenv("WAYLAND_DISPLAY");
+
+    QVERIFY(!QCoreApplication::instance());
+    {
+        ApplicationHolder holder(QStringLiteral("Component"));
+        QVERIFY(qobject_cast<QApplication *>(QCoreApplication::instance()));
+        QCOMPARE(QGuiApplication::platformName(), started);
+        // The host's environment is left as it was.
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), platform.isNull() ? QByteArray() : platform);
+        QCOMPARE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), !platform.isNull());
+    }
+    QVERIFY(!QCoreApplication::instance());
 }
 
 void TestApplication::componentsShareApplication()

@@ -29,6 +29,9 @@ const TypeCase typeCases[] = {
     {"ean8", BarcodeRecord::Ean8, "1234567", 30, 20, false, "zxing,zbar", "12345670", "12345670"},
     // The wrong check digit 9 is replaced by the right one.
     {"ean13", BarcodeRecord::Ean13, "5901234123459", 40, 25, false, "zxing,zbar", "5901234123457", "5901234123457"},
+    // A box a little wider than the bars: without digits the symbol must still lie wholly inside.
+    {"ean13-48mm", BarcodeRecord::Ean13, "5901234123457", 48, 25, false, "zxing,zbar", "5901234123457",
+     "5901234123457"},
     {"ean135", BarcodeRecord::Ean135, "590123412345712345", 60, 25, false, "zxing,zbar", "5901234123457 12345",
      "12345|5901234123457"},
     // 13 digits of a GTIN get their check digit.

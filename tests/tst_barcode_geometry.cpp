@@ -48,6 +48,8 @@ private slots:
     void itf14Bearer();
     void eanGuardBars_data();
     void eanGuardBars();
+    void eanGivenWidthWithoutText_data();
+    void eanGivenWidthWithoutText();
     void matrixModules_data();
     void matrixModules();
     void code16kModules_data();
@@ -219,6 +221,62 @@ void TestBarcodeGeometry::eanGuardBars()
             QCOMPARE(data, up.height());
         }
     }
+}
+
+void TestBarcodeGeometry::eanGivenWidthWithoutText_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("m");
+    QTest::addColumn<int>("span"); // dots from the first to the last bar, both guards included
+
+    // 95 modules: 4-dot modules in 384 dots leave 4 dots, fewer than the first digit's room.
+    QTest::newRow("ean13-48mm-8pt") << int(BarcodeRecord::Ean13) << "590123412345" << 48 << 8 << 0 << 4 << 380;
+    QTest::newRow("ean13-48mm-20pt") << int(BarcodeRecord::Ean13) << "590123412345" << 48 << 20 << 0 << 4 << 380;
+    QTest::newRow("ean13-40mm-20pt") << int(BarcodeRecord::Ean13) << "590123412345" << 40 << 20 << 0 << 3 << 285;
+    QTest::newRow("ean13-48mm-20pt-90") << int(BarcodeRecord::Ean13) << "590123412345" << 48 << 20 << 90 << 4
+                                        << 380;
+    QTest::newRow("ean8-30mm-20pt") << int(BarcodeRecord::Ean8) << "1234567" << 30 << 20 << 0 << 3 << 201;
+}
+
+// Without digits a given width holds only the bars: no guard bar may fall off the image.
+void TestBarcodeGeometry::eanGivenWidthWithoutText()
+{
+    QFETCH(int, type);
+    QFETCH(QString, value);
+    QFETCH(int, width);
+    QFETCH(int, fontSize);
+    QFETCH(int, orientation);
+    QFETCH(int, m);
+    QFETCH(int, span);
+    const bool across = orientation == 90 || orientation == 270;
+    LabelRenderer renderer;
+    renderer.setDotsPerMm(8.0f);
+    renderer.setIgnoreBounds(true);
+    const labels::BarcodeRecord record =
+        barcodetest::record(type, value, across ? 20 : width, across ? width : 20, false, fontSize, orientation);
+    const QImage image = renderer.renderBarcode(labels::LabelData(), record);
+    QVERIFY2(!image.isNull(), qPrintable(renderer.errorString()));
+    const QImage up = barcodetest::upright(image, orientation);
+    QCOMPARE(up.width(), 8 * width);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < up.width(); ++x) {
+        if (isDark(up, x, 10)) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    QVERIFY(first >= 0);
+    QCOMPARE(last - first + 1, span);
+    // The right guard's last bar is m dots wide and whole.
+    for (int x = last - m + 1; x <= last; ++x)
+        QVERIFY(isDark(up, x, 10));
+    QVERIFY(!isDark(up, last - m, 10));
 }
 
 void TestBarcodeGeometry::matrixModules_data()

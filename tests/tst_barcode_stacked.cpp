@@ -5,6 +5,7 @@
 #include "barcodesupport.h"
 #include "zintsymbol.h"
 
+#include <QPainter>
 #include <QtTest>
 
 #include <zint.h>
@@ -244,8 +245,17 @@ void TestBarcodeStacked::textWrapsInGivenBox()
 {
     LabelRenderer renderer;
     renderer.setDotsPerMm(8.0f);
-    const QFontMetricsF metrics = barcode::textMetrics(8, 8.0f);
-    const double lineHeight = std::trunc(barcode::measureText(metrics, longData).height());
+    // The measuring rule itself, apart from the renderer's helpers: a painter on a 1-by-1 image
+    // at the printer's resolution, Arial 8 pt, default text options in the 1-by-1 rectangle.
+    const auto measured = [](const QString &text) {
+        QImage scratch(1, 1, QImage::Format_RGB32);
+        scratch.setDotsPerMeterX(8000);
+        scratch.setDotsPerMeterY(8000);
+        QPainter painter(&scratch);
+        painter.setFont(QFont(QStringLiteral("Arial"), 8));
+        return painter.boundingRect(QRectF(0, 0, 1, 1), text, QTextOption()).size();
+    };
+    const double lineHeight = std::trunc(measured(longData).height());
     struct Case { int width; bool wraps; };
     for (const Case c : {Case{30, true}, Case{-1, false}}) {
         const labels::BarcodeRecord record =
@@ -263,7 +273,7 @@ void TestBarcodeStacked::textWrapsInGivenBox()
         QCOMPARE(sizes.at(2), lineHeight * lines.size());
         if (c.wraps) {
             for (const QString &line : lines)
-                QVERIFY2(barcode::measureText(metrics, line).width() < 240, qPrintable(line));
+                QVERIFY2(measured(line).width() < 240, qPrintable(line));
         }
         const QImage image = renderer.renderBarcode(labels::LabelData(), record);
         QVERIFY2(!image.isNull(), qPrintable(renderer.errorString()));

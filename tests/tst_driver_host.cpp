@@ -163,6 +163,13 @@ void TestDriverHost::printLabels()
     QCOMPARE(code.int32Value, 1);
     QCOMPARE(TestHost::text(lastError.at(0)), QStringLiteral("Device not open"));
     QCOMPARE(host->connection.messages.size(), 1);
+
+    // Exactly the one good label reached the printer's file port: once, not again.
+    QFile port(dir.filePath(QStringLiteral("labels.prn")));
+    QVERIFY(port.open(QIODevice::ReadOnly));
+    const QByteArray stream = port.readAll();
+    QCOMPARE(stream.count("^XA"), 1);
+    QCOMPARE(stream.count("^XZ"), 1);
 }
 
 QTEST_MAIN(TestDriverHost)

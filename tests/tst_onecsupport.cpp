@@ -30,6 +30,7 @@ enum Method {
     Move,
     TakePointer,
     Eleven,
+    Length,
     MethodCount
 };
 enum Property { ObjectName = 0, PrinterName, DPI, Stamp, Ratio, Enabled, Version, NamesProperty,
@@ -802,6 +803,15 @@ void TestOneCSupport::memoryRefused_data()
         tVariant result = TestHost::int32(5);
         return !c.CallAsFunc(GetVersion, &result, nullptr, 0) && result.type == HostType::Empty
                && c.calls == QStringList{"GetVersion"};
+    });
+    // The method has run; a value it only read keeps the host's own when no memory is given.
+    QTest::newRow("read-only text kept") << HostCall([](TestComponent &c, TestHost &h) {
+        tVariant parameter = h.wide("abc");
+        const WCHAR_T *own = parameter.wideString.data;
+        tVariant result = TestHost::empty();
+        return c.CallAsFunc(Length, &result, &parameter, 1) && result.type == HostType::Int32
+               && result.int32Value == 3 && parameter.type == HostType::WideString
+               && parameter.wideString.data == own && c.calls == QStringList{"Length(abc)"};
     });
     QTest::newRow("text written back") << HostCall([](TestComponent &c, TestHost &h) {
         tVariant parameter = h.wide("ab");

@@ -152,6 +152,8 @@ private slots:
     void deepNesting();
     void manyAttributes_data();
     void manyAttributes();
+    void manyDeclarations_data();
+    void manyDeclarations();
     void limitsIgnoreMarkupInText();
     void entityExpansion();
     void hugeDocument();
@@ -881,6 +883,48 @@ void TestTemplateReader::manyAttributes()
     } else {
         QCOMPARE(r.error, QStringLiteral("XML parser error Element \"Formatting\" has more than 64 attributes"));
     }
+}
+
+void TestTemplateReader::manyDeclarations_data()
+{
+    QTest::addColumn<int>("count"); // entity declarations in the document type
+    QTest::addColumn<bool>("chained"); // each entity refers to the next one
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("256 declarations") << 256 << false << true;
+    QTest::newRow("256 chained") << 255 << true << true;
+    QTest::newRow("257 declarations") << 257 << false << false;
+    QTest::newRow("50000 declarations") << 50000 << false << false;
+    QTest::newRow("50000 chained") << 50000 << true << false;
+}
+
+// The parser's cost grows with the square of the declarations: tens of thousands took minutes.
+void TestTemplateReader::manyDeclarations()
+{
+    QFETCH(int, count);
+    QFETCH(bool, chained);
+    QFETCH(bool, ok);
+
+    QString xml = QStringLiteral("<!DOCTYPE Data [<!-- <!ENTITY c \"not counted\"> -->");
+    for (int i = 0; i < count; ++i) {
+        if (chained)
+            xml += QStringLiteral("<!ENTITY e%1 \"&e%2;\">").arg(i).arg(i + 1);
+        else
+            xml += QStringLiteral("<!ENTITY e%1 'y'>").arg(i);
+    }
+    if (chained)
+        xml += QStringLiteral("<!ENTITY e%1 \"x\">").arg(count);
+    xml += QStringLiteral("]>");
+    xml += request(text("T", "value=\"&e0;\""), QStringLiteral("<Label/>"));
+    QElapsedTimer timer;
+    timer.start();
+    const Result r = readText(xml);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(r.ok, ok);
+    if (ok)
+        QCOMPARE(asText(r.tmpl.records().first()).value(), chained ? QStringLiteral("x") : QStringLiteral("y"));
+    else
+        QCOMPARE(r.error, QStringLiteral("XML parser error Document type has more than 256 declarations"));
 }
 
 void TestTemplateReader::limitsIgnoreMarkupInText()

@@ -44,6 +44,7 @@ private slots:
     void exchange_data();
     void exchange();
     void lateReplyAfterTimeout();
+    void tricklingReply();
     void chunkedWrite();
     void isFullResponseData_data();
     void isFullResponseData();
@@ -176,6 +177,28 @@ void TestVirtualChannel::lateReplyAfterTimeout()
     QCOMPARE(VirtualChannel::instance().lastErrorText(),
              QStringLiteral("Win32 error (code 110): No answer on the virtual channel within 5000 ms"));
     // The late answer to the first request must not be taken for the answer to the second.
+    QCOMPARE(exchange("second", ok, error), QByteArray("fresh"));
+    QVERIFY(ok);
+}
+
+// A peer that sends one byte every 2.5 s never hits the read time-out; the reply as a whole
+// still has to arrive within 20 s.
+void TestVirtualChannel::tricklingReply()
+{
+    ChannelPeer::Script trickle;
+    for (char c : ChannelPeer::frame("trickle"))
+        trickle.append(ChannelPeer::send(QByteArray(1, c), 2500));
+    peer.setScripts({ trickle, { ChannelPeer::send(ChannelPeer::frame("fresh")) } });
+    bool ok = true;
+    QString error;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(exchange("first", ok, error).isEmpty());
+    QVERIFY(!ok);
+    QVERIFY2(timer.elapsed() >= 20000 && timer.elapsed() < 23000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(error, QStringLiteral("Failed to read data from channel."));
+    QCOMPARE(VirtualChannel::instance().lastErrorText(),
+             QStringLiteral("No complete reply on the virtual channel within 20000 ms"));
     QCOMPARE(exchange("second", ok, error), QByteArray("fresh"));
     QVERIFY(ok);
 }

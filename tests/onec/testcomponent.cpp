@@ -90,6 +90,12 @@ qint32 TestComponent::Count(QString &text)
     return length;
 }
 
+qint32 TestComponent::Length(QString text)
+{
+    calls << QStringLiteral("Length(%1)").arg(text);
+    return text.size();
+}
+
 bool TestComponent::Negate(bool value)
 {
     calls << QStringLiteral("Negate(%1)").arg(value);

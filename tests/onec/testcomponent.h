@@ -44,6 +44,7 @@ public:
     Q_INVOKABLE bool TakePointer(QString *text);
     Q_INVOKABLE bool Eleven(int a, int b, int c, int d, int e, int f, int g, int h, int i, int j,
                             int k);
+    Q_INVOKABLE qint32 Length(QString text);
 
     QString printerName() const { return printerNameValue; }
     void setPrinterName(const QString &value) { printerNameValue = value; }
