@@ -238,27 +238,40 @@ bool Printer::openSpooler()
     return true;
 }
 
+bool Printer::rdpExchange(qint8 kind, const QByteArray &fields, QByteArray &reply)
+{
+    QString manufacturer, printerKey, printerName;
+    if (!parseRdpPrinterId(printer.id, manufacturer, printerKey, printerName)) {
+        error = tr("Invalid printer id");
+        return false;
+    }
+    QByteArray payload;
+    {
+        QDataStream stream(&payload, QIODevice::WriteOnly);
+        stream << printerKey;
+    }
+    // QDataStream writes its values back to back, so the fields simply follow the key.
+    payload += fields;
+    bool ok = false;
+    QString exchangeError;
+    reply = getRdpResponse(request(kind, payload), ok, exchangeError);
+    if (!ok)
+        error = exchangeError;
+    return ok;
+}
+
 bool Printer::print(const QByteArray &data, int copies)
 {
     error.clear();
     if (isRdpPrinterId(printer.id)) {
-        QString manufacturer, printerKey, printerName;
-        if (!parseRdpPrinterId(printer.id, manufacturer, printerKey, printerName)) {
-            error = tr("Invalid printer id");
-            return false;
-        }
-        QByteArray payload;
+        QByteArray fields;
         {
-            QDataStream stream(&payload, QIODevice::WriteOnly);
-            stream << printerKey << qCompress(data, 9) << qint32(copies);
+            QDataStream stream(&fields, QIODevice::WriteOnly);
+            stream << qCompress(data, 9) << qint32(copies);
         }
-        bool ok = false;
-        QString exchangeError;
-        const QByteArray reply = getRdpResponse(request(2, payload), ok, exchangeError);
-        if (!ok) {
-            error = exchangeError;
+        QByteArray reply;
+        if (!rdpExchange(2, fields, reply))
             return false;
-        }
         QDataStream stream(reply);
         bool printed = false;
         stream >> printed;
@@ -318,23 +331,9 @@ bool Printer::isOnline(bool &online)
 {
     online = false;
     if (isRdpPrinterId(printer.id)) {
-        QString manufacturer, printerKey, printerName;
-        if (!parseRdpPrinterId(printer.id, manufacturer, printerKey, printerName)) {
-            error = tr("Invalid printer id");
+        QByteArray reply;
+        if (!rdpExchange(1, QByteArray(), reply))
             return false;
-        }
-        QByteArray payload;
-        {
-            QDataStream stream(&payload, QIODevice::WriteOnly);
-            stream << printerKey;
-        }
-        bool exchanged = false;
-        QString exchangeError;
-        const QByteArray reply = getRdpResponse(request(1, payload), exchanged, exchangeError);
-        if (!exchanged) {
-            error = exchangeError;
-            return false;
-        }
         QDataStream stream(reply);
         bool ok = false;
         stream >> ok >> online;

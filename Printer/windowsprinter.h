@@ -36,6 +36,10 @@ public:
     static bool exists(const QString &id);
 
 private:
+    // Sends a request about this Remote Desktop printer (its key, then the request's own
+    // fields); false with the error set when the id is damaged or the exchange fails.
+    bool rdpExchange(qint8 kind, const QByteArray &fields, QByteArray &reply);
+
     PrinterInfo printer;
     QString error;
 };

@@ -1,5 +1,7 @@
 #include "labelrenderer.h"
 
+#include "barcodesupport.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QFontDatabase>
@@ -208,13 +210,10 @@ QImage LabelRenderer::renderText(const labels::LabelData &data, const labels::Te
     if (!fitsImageLimits(W, H))
         return fail(QObject::tr("Field \"%1\" is too large").arg(record.fieldName()));
 
-    QImage image(W, H, QImage::Format_ARGB32);
+    // Transparent, with the printer's resolution so that point sizes scale to it.
+    QImage image = barcode::newImage(W, H, m_dotsPerMm);
     if (image.isNull())
         return fail(QObject::tr("Field \"%1\" is too large").arg(record.fieldName()));
-    image.fill(Qt::transparent);
-    const int dotsPerMeter = labels::truncToInt(std::ceil(m_dotsPerMm * 1000.0f));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
 
     const labels::BorderAttrs border = record.border();
     int inset = 0;
