@@ -5,8 +5,8 @@
 #include "fuzzapplication.h"
 #include "fuzzinput.h"
 #include "nativeapi.h"
-#include "onec/testconnection.h"
-#include "onec/testmemorymanager.h"
+#include "testconnection.h"
+#include "testmemorymanager.h"
 #include "orvantalabelprinterdriver.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "orvantalabelprinterdriver.h"
 
 #include "channelpeer.h"
-#include "onec/testconnection.h"
+#include "testconnection.h"
 #include "printrequest.h"
 #include "translatorfixtures.h"
 

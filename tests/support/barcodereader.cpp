@@ -43,7 +43,7 @@ QList<QJsonObject> decode(const QStringList &jobs, QString *error)
 {
     QProcess process;
     process.start(QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral(TESTS_SOURCE_DIR "/decode_barcode.py")});
+                  {QStringLiteral(TESTS_SOURCE_DIR "/support/decode_barcode.py")});
     if (!process.waitForStarted(10000)) {
         if (error)
             *error = QStringLiteral("decoder did not start");

@@ -1,7 +1,7 @@
 // The library's Native API exports, looked up in the built shared library as the 1C host
 // looks them up.
 #include "nativeapi.h"
-#include "onec/testcomponent.h"
+#include "testcomponent.h"
 
 #include <QPointer>
 #include <QtTest>

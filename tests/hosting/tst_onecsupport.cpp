@@ -1,7 +1,7 @@
 // The Native API bridge driven as the 1C host drives it: a component of the tests' own, a host
 // allocator and a host connection that records the error messages.
-#include "onec/testcomponent.h"
-#include "onec/testhost.h"
+#include "testcomponent.h"
+#include "testhost.h"
 
 #include <QPointer>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // Where the modules land on the dot grid, checked against zint's own module dump
 // ("zint --dump"), which the renderer does not use.
-#include "barcode/barcodetesttools.h"
+#include "barcodetesttools.h"
 
 #include <QtTest>
 

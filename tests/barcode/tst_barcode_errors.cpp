@@ -1,5 +1,5 @@
 // Every failure of barcode drawing, with its whole text, and the rules that lead to it.
-#include "barcode/barcodetesttools.h"
+#include "barcodetesttools.h"
 
 #include <QtTest>
 

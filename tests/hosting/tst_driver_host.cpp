@@ -1,6 +1,6 @@
 #include "orvantalabelprinterdriver.h"
 
-#include "onec/testhost.h"
+#include "testhost.h"
 #include "printrequest.h"
 #include "windowsprinter.h"
 

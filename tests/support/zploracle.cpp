@@ -1,6 +1,6 @@
 #include "zploracle.h"
 
-#include "../translatorfixtures.h"
+#include "translatorfixtures.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Every barcode type but Code 16K, drawn on a label by LabelRenderer and read back by
 // independent decoders at three resolutions, four orientations, automatic and given widths,
 // with and without human-readable text.
-#include "barcode/barcodetesttools.h"
+#include "barcodetesttools.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "render/inkprobe.h"
+#include "inkprobe.h"
 #include "labelrenderer.h"
 
 #include <QElapsedTimer>

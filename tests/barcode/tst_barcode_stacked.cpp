@@ -1,6 +1,6 @@
 // GS1 DataBar Expanded Stacked: the search for the segments per row, the layout the renderer
 // remembers from one label to the next, and the wrapped text.
-#include "barcode/barcodetesttools.h"
+#include "barcodetesttools.h"
 
 #include "barcodesupport.h"
 #include "zintsymbol.h"

@@ -4,10 +4,10 @@
 // listener receives is drawn by independent decoders and its barcodes are read by zxing-cpp.
 #include "nativeapi.h"
 
-#include "barcode/barcodereader.h"
+#include "barcodereader.h"
 #include "channelpeer.h"
 #include "fakeping.h"
-#include "onec/testhost.h"
+#include "testhost.h"
 #include "privatecupsd.h"
 #include "rawlistener.h"
 #include "translatordecoders.h"

@@ -1,6 +1,6 @@
 #include "orvantalabelprinterdriver.h"
 
-#include "barcode/barcodetesttools.h"
+#include "barcodetesttools.h"
 #include "printrequest.h"
 #include "translatorfixtures.h"
 #include "zploracle.h"

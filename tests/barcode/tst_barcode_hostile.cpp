@@ -1,5 +1,5 @@
 // Hostile field values: every type must fail cleanly or draw a bounded image, quickly.
-#include "barcode/barcodetesttools.h"
+#include "barcodetesttools.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

@@ -3,8 +3,8 @@
 // Runs without an application object of its own, as a host that is not a Qt program.
 #include "applicationholder.h"
 #include "installtranslations.h"
-#include "onec/testcomponent.h"
-#include "onec/testhost.h"
+#include "testcomponent.h"
+#include "testhost.h"
 
 #include <QApplication>
 #include <QIcon>
