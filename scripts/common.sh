@@ -8,12 +8,14 @@ JOBS="${JOBS:-$(nproc)}"
 # Packages needed to build the library and its benchmark.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
   qtbase5-dev qttools5-dev qttools5-dev-tools qt5-image-formats-plugins
-  libzint-dev libcups2-dev libbenchmark-dev zlib1g-dev)
+  libzint-dev libcups2-dev libbenchmark-dev zlib1g-dev
+  qtkeychain-qt5-dev)
 # Extra packages the tests need: fonts, and the independent decoders and viewers.
 TEST_PACKAGES=(fonts-dejavu-core fonts-liberation2
   zint zbar-tools zxing-cpp-tools python3-zxing-cpp python3-pil dmtx-utils
   netpbm graphicsmagick ffmpeg
   cups cups-client
+  dbus gnome-keyring libsecret-tools  # a private session bus and keyring for the credential store
   clang libclang-rt-14-dev)  # the fuzz targets: clang's libFuzzer and sanitizer run-times
 
 # Runs a command up to three times, a short pause between the tries.
