@@ -31,6 +31,9 @@ const QString serversGroup = QStringLiteral(
     "HKEY_LOCAL_MACHINE/SOFTWARE/Microsoft/Windows NT/CurrentVersion/Print/Providers/"
     "Client Side Rendering Print Provider/Servers");
 
+const QString shellFoldersGroup = QStringLiteral(
+    "HKEY_LOCAL_MACHINE/SOFTWARE/Microsoft/Windows/CurrentVersion/Explorer/Shell Folders");
+
 constexpr unsigned attributeNetwork = 0x10;
 constexpr unsigned attributeWorkOffline = 0x400;
 constexpr unsigned statusOffline = 0x80;
@@ -222,6 +225,19 @@ void addCupsKeys(QSettings &store, const QString &group)
     }
 }
 
+// "Common AppData" is where programs keep data for every user. Linux has no such folder that
+// every user may write, so the per-user data folder stands in for it.
+void addShellFolderKeys(QSettings &store, const QString &group)
+{
+    const QString key = shellFoldersGroup + QStringLiteral("/Common AppData");
+    if (!isUnder(key, group))
+        return;
+    QString folder = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        folder = QDir::homePath() + QStringLiteral("/.local/share");
+    store.setValue(key, QDir::cleanPath(folder));
+}
+
 void addIniKeys(QSettings &store, const QString &group)
 {
     const QString path = QString::fromLocal8Bit(qgetenv("ORVANTA_REGISTRY"));
@@ -271,6 +287,7 @@ RegistryKey openRegistryKey(const QString &path)
     const QString group = toGroup(path);
     RegistryKey key(new QSettings(snapshotFileName(), QSettings::IniFormat));
     addCupsKeys(*key, group);
+    addShellFolderKeys(*key, group);
     addIniKeys(*key, group);
     key->beginGroup(group);
     return key;

@@ -1,7 +1,9 @@
 #include "lasterror.h"
+#include "registry.h"
 #include "spooler.h"
 #include "wtsapi.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,6 +19,8 @@ private slots:
     void formatMessage();
     void localeNames_data();
     void localeNames();
+    void commonAppData_data();
+    void commonAppData();
 
 private:
     QTemporaryDir noCups;
@@ -94,6 +98,32 @@ void TestPlatformLayer::formatMessage()
     QVERIFY(allocated);
     QCOMPARE(QString::fromUtf16(allocated, int(n)), QStringLiteral("The printer name is invalid."));
     QCOMPARE(LocalFree(allocated), nullptr);
+}
+
+void TestPlatformLayer::commonAppData_data()
+{
+    QTest::addColumn<QByteArray>("dataHome");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("xdg-data-home") << QByteArray("/srv/labels/data/") << QStringLiteral("/srv/labels/data");
+    QTest::newRow("unset") << QByteArray() << QDir::homePath() + QStringLiteral("/.local/share");
+    // The base directory specification ignores relative values.
+    QTest::newRow("relative") << QByteArray("data") << QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+void TestPlatformLayer::commonAppData()
+{
+    QFETCH(QByteArray, dataHome);
+    QFETCH(QString, expected);
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    if (dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
+    const RegistryKey key = openRegistryKey(
+        QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"));
+    const QString folder = key->value(QStringLiteral("Common AppData")).toString();
+    qputenv("XDG_DATA_HOME", saved);
+    QCOMPARE(folder, expected);
 }
 
 void TestPlatformLayer::localeNames_data()
