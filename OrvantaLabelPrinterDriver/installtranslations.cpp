@@ -27,7 +27,7 @@ const char *const translationNames[] = {
 
 } // namespace
 
-bool installTranslations(const QString &localeText, TranslatorList &list)
+bool installTranslations(const QString &localeText, InstalledTranslators &list)
 {
     const QLocale locale(localeName(localeText));
     // Compared with what this list was installed for rather than with the process default:

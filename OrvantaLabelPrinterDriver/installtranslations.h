@@ -1,7 +1,7 @@
 #ifndef INSTALLTRANSLATIONS_H
 #define INSTALLTRANSLATIONS_H
 
-#include "translatorlist.h"
+#include "installedtranslators.h"
 
 #include <QString>
 
@@ -9,6 +9,6 @@
 // process's default locale and installs the compiled-in Russian translations for it, replacing
 // the translators of the list. Returns whether translations were (re)installed: false when the
 // locale is the one the list was last installed for, or when it is English.
-bool installTranslations(const QString &localeText, TranslatorList &list);
+bool installTranslations(const QString &localeText, InstalledTranslators &list);
 
 #endif // INSTALLTRANSLATIONS_H

@@ -14,7 +14,7 @@ namespace {
 // Process-wide: every component of the process shares one application object.
 int initCount = 0;
 ApplicationHolder *applicationHolder = nullptr;
-TranslatorList installedTranslators;
+InstalledTranslators installedTranslators;
 
 constexpr unsigned short messageCode = 1002;
 
@@ -23,41 +23,76 @@ void setEmpty(tVariant *value)
     std::memset(value, 0, sizeof(tVariant));
 }
 
-void destroyArgument(void *storage, int typeId)
+// The value types a published method can take and return, with the argument type name it is
+// invoked with; a method with any other type cannot be served.
+struct ValueType
 {
-    switch (typeId) {
-    case QMetaType::Bool:
-        delete static_cast<bool *>(storage);
-        break;
-    case QMetaType::Int:
-        delete static_cast<int *>(storage);
-        break;
-    case QMetaType::Double:
-        delete static_cast<double *>(storage);
-        break;
-    case QMetaType::QString:
-        delete static_cast<QString *>(storage);
-        break;
-    case QMetaType::QDateTime:
-        delete static_cast<QDateTime *>(storage);
-        break;
-    default:
-        break;
+    int typeId;
+    const char *argumentTypeName;
+};
+
+const ValueType valueTypes[] = {
+    { QMetaType::Bool, "bool" },
+    { QMetaType::Int, "qint32" },
+    { QMetaType::Double, "double" },
+    { QMetaType::QString, "QString" },
+    { QMetaType::QDateTime, "QDateTime" },
+};
+
+const ValueType *valueType(int typeId)
+{
+    for (const ValueType &type : valueTypes) {
+        if (type.typeId == typeId)
+            return &type;
     }
+    return nullptr;
 }
 
-// The storage of one invocation's arguments and result, released on every way out.
-struct ArgumentStorage
+// A new copy of a value of one of the value types, and its argument type name; null (and an
+// empty name) for any other value.
+void *toArgument(const QVariant &value, QByteArray &argumentTypeName)
 {
-    void *data[OneCSupport::maximumParameterCount + 1] = {};
-    int typeIds[OneCSupport::maximumParameterCount + 1] = {};
-    QByteArray typeNames[OneCSupport::maximumParameterCount + 1];
+    const ValueType *type = valueType(value.userType());
+    argumentTypeName = type ? QByteArray(type->argumentTypeName) : QByteArray();
+    return type ? QMetaType::create(type->typeId, value.constData()) : nullptr;
+}
 
+void destroyArgument(void *storage, int typeId)
+{
+    if (storage && valueType(typeId))
+        QMetaType::destroy(typeId, storage);
+}
+
+// The storage of one invocation: the result in slot 0, the parameters in slots 1 to 10;
+// released on every way out.
+class ArgumentStorage
+{
+public:
+    static constexpr int slotCount = OneCSupport::maximumParameterCount + 1;
+
+    ArgumentStorage() = default;
+    ArgumentStorage(const ArgumentStorage &) = delete;
+    ArgumentStorage &operator=(const ArgumentStorage &) = delete;
     ~ArgumentStorage()
     {
-        for (int i = 0; i <= OneCSupport::maximumParameterCount; ++i)
+        for (int i = 0; i < slotCount; ++i)
             destroyArgument(data[i], typeIds[i]);
     }
+
+    // A copy of the value in the slot; false when the value is none of the value types.
+    bool set(int slot, const QVariant &value)
+    {
+        data[slot] = toArgument(value, typeNames[slot]);
+        typeIds[slot] = QMetaType::type(typeNames[slot]);
+        return data[slot] != nullptr;
+    }
+
+    // The value the slot holds now.
+    QVariant value(int slot) const { return QVariant(typeIds[slot], data[slot]); }
+
+    void *data[slotCount] = {};
+    int typeIds[slotCount] = {};
+    QByteArray typeNames[slotCount];
 };
 
 QByteArray withoutReferenceMarks(QByteArray typeName)
@@ -65,6 +100,25 @@ QByteArray withoutReferenceMarks(QByteArray typeName)
     typeName.replace('&', QByteArray());
     typeName.replace('*', QByteArray());
     return typeName;
+}
+
+// The method reads an argument as its declared type, so the two must be the same type; a
+// pointer parameter can never be served from a value.
+bool servesDeclaredType(int argumentTypeId, const QByteArray &declared)
+{
+    return !declared.contains('*')
+           && QMetaType::type(withoutReferenceMarks(declared)) == argumentTypeId;
+}
+
+// The result of a call that was answered without running the method: false for a method
+// with a bool result, empty otherwise.
+void setNotRun(const QMetaMethod &method, tVariant *returnValue)
+{
+    setEmpty(returnValue);
+    if (method.returnType() == QMetaType::Bool) {
+        returnValue->type = HostType::Bool;
+        returnValue->boolValue = false;
+    }
 }
 
 QVariant sourceValue(const tVariant &value)
@@ -148,9 +202,11 @@ bool OneCSupport::Init(IAddInDefBase *connection)
 {
     if (!applicationHolder) {
         applicationHolder = new ApplicationHolder(componentName);
-        // Translators of an application object deleted by an earlier holder went with it;
-        // those living in the host's application stay installed there, untracked.
-        installedTranslators = TranslatorList();
+        // Translators of an application object that an earlier holder made went with it. In
+        // the host's own application they are still installed: they stay tracked, so that the
+        // next locale replaces them instead of adding a second set.
+        if (ApplicationHolder::createdApplication())
+            installedTranslators = InstalledTranslators();
     }
     ++initCount;
     ++pendingInits;
@@ -223,7 +279,7 @@ long OneCSupport::FindProp(const WCHAR_T *name)
 
 WCHAR_T *OneCSupport::GetPropName(long number, long aliasIndex)
 {
-    if (number < 0 || number >= metaObject()->propertyCount())
+    if (!isProperty(number))
         return nullptr;
     bool found = false;
     const QString name = QString::fromLatin1(metaObject()->property(int(number)).name());
@@ -232,14 +288,14 @@ WCHAR_T *OneCSupport::GetPropName(long number, long aliasIndex)
 
 bool OneCSupport::GetPropVal(long number, tVariant *value)
 {
-    if (!value || number < 0 || number >= metaObject()->propertyCount())
+    if (!value || !isProperty(number))
         return false;
     return toTVariant(metaObject()->property(int(number)).read(this), value);
 }
 
 bool OneCSupport::SetPropVal(long number, tVariant *value)
 {
-    if (!value || number < 0 || number >= metaObject()->propertyCount())
+    if (!value || !isProperty(number))
         return false;
     const QMetaProperty property = metaObject()->property(int(number));
     QVariant v = toQVariant(*value, QByteArray(property.typeName()));
@@ -255,14 +311,14 @@ bool OneCSupport::SetPropVal(long number, tVariant *value)
 
 bool OneCSupport::IsPropReadable(long number)
 {
-    if (number < 0 || number >= metaObject()->propertyCount())
+    if (!isProperty(number))
         return false;
     return metaObject()->property(int(number)).isReadable();
 }
 
 bool OneCSupport::IsPropWritable(long number)
 {
-    if (number < 0 || number >= metaObject()->propertyCount())
+    if (!isProperty(number))
         return false;
     return metaObject()->property(int(number)).isWritable();
 }
@@ -281,7 +337,7 @@ long OneCSupport::FindMethod(const WCHAR_T *name)
 
 WCHAR_T *OneCSupport::GetMethodName(long number, long aliasIndex)
 {
-    if (number < 0 || number >= metaObject()->methodCount())
+    if (!isMethod(number))
         return nullptr;
     bool found = false;
     return toHostString(methodAlias(methodName(metaObject()->method(int(number))),
@@ -290,7 +346,7 @@ WCHAR_T *OneCSupport::GetMethodName(long number, long aliasIndex)
 
 long OneCSupport::GetNParams(long methodNumber)
 {
-    if (methodNumber < 0 || methodNumber >= metaObject()->methodCount())
+    if (!isMethod(methodNumber))
         return 0;
     return metaObject()->method(int(methodNumber)).parameterCount();
 }
@@ -306,7 +362,7 @@ bool OneCSupport::GetParamDefValue(long methodNumber, long parameterNumber, tVar
 
 bool OneCSupport::HasRetVal(long methodNumber)
 {
-    if (methodNumber < 0 || methodNumber >= metaObject()->methodCount())
+    if (!isMethod(methodNumber))
         return false;
     return std::strlen(metaObject()->method(int(methodNumber)).typeName()) != 0;
 }
@@ -329,12 +385,11 @@ bool OneCSupport::CallAsFunc(long methodNumber, tVariant *returnValue, tVariant 
 {
     if (!returnValue)
         return false;
-    const QMetaObject *meta = metaObject();
-    if (methodNumber < 0 || methodNumber >= meta->methodCount()) {
+    if (!isMethod(methodNumber)) {
         setEmpty(returnValue);
         return false;
     }
-    const QMetaMethod method = meta->method(int(methodNumber));
+    const QMetaMethod method = metaObject()->method(int(methodNumber));
     const QList<QByteArray> typeNames = method.parameterTypes();
     // The host passes GetNParams as the count; anything else cannot be invoked soundly.
     if (count != typeNames.size() || count > maximumParameterCount
@@ -343,57 +398,27 @@ bool OneCSupport::CallAsFunc(long methodNumber, tVariant *returnValue, tVariant 
         return false;
     }
 
-    ArgumentStorage storage;   // slot 0: the result, slots 1..10: the parameters
+    ArgumentStorage storage;
     for (int i = 0; i < count; ++i) {
-        const QVariant v = toQVariant(parameters[i], typeNames.at(i));
-        QByteArray argumentTypeName;
-        void *argument = v.isValid() ? toArgument(v, argumentTypeName) : nullptr;
-        const int argumentTypeId = QMetaType::type(argumentTypeName);
-        // The method reads the storage as its declared type, so the two must be the same type;
-        // a pointer parameter can never be served from a value.
-        const bool fits = argument && !typeNames.at(i).contains('*')
-                          && QMetaType::type(withoutReferenceMarks(typeNames.at(i)))
-                                 == argumentTypeId;
-        if (!fits) {
-            destroyArgument(argument, argumentTypeId);
+        const int slot = i + 1;
+        const QVariant value = toQVariant(parameters[i], typeNames.at(i));
+        if (!value.isValid() || !storage.set(slot, value)
+            || !servesDeclaredType(storage.typeIds[slot], typeNames.at(i))) {
             reportTypeMismatch(method, i);
-            setEmpty(returnValue);
-            if (method.returnType() == QMetaType::Bool) {
-                returnValue->type = HostType::Bool;
-                returnValue->boolValue = false;
-            }
+            setNotRun(method, returnValue);
             return true;
         }
-        storage.data[i + 1] = argument;
-        storage.typeIds[i + 1] = argumentTypeId;
-        storage.typeNames[i + 1] = argumentTypeName;
     }
-
-    const int returnType = method.returnType();
-    QVariant initialResult;
-    switch (returnType) {
-    case QMetaType::Bool:
-        initialResult = false;
-        break;
-    case QMetaType::Int:
-        initialResult = 0;
-        break;
-    case QMetaType::Double:
-        initialResult = 0.0;
-        break;
-    case QMetaType::QString:
-        initialResult = QString();
-        break;
-    case QMetaType::QDateTime:
-        initialResult = QDateTime();
-        break;
-    default:
-        addError(messageCode, QString::fromLatin1(meta->className()),
-                 OneCSupport::tr("Cannot convert return argument type %1").arg(returnType), 0);
+    if (!storage.set(0, QVariant(method.returnType(), nullptr))) {
+        addError(messageCode, QString::fromLatin1(metaObject()->className()),
+                 OneCSupport::tr("Cannot convert return argument type %1").arg(method.returnType()),
+                 0);
         return false;
     }
-    storage.data[0] = toArgument(initialResult, storage.typeNames[0]);
-    storage.typeIds[0] = returnType;
+    if (!canInvoke(method)) {
+        setNotRun(method, returnValue);
+        return true;
+    }
 
     QGenericArgument arguments[maximumParameterCount];
     for (int i = 0; i < count; ++i)
@@ -405,25 +430,36 @@ bool OneCSupport::CallAsFunc(long methodNumber, tVariant *returnValue, tVariant 
 
     bool delivered = true;
     for (int i = 0; i < count; ++i) {
-        const QByteArray &declared = typeNames.at(i);
-        const bool output = declared.endsWith('&') && !declared.startsWith("const ");
-        if (output) {
-            if (!toTVariant(fromArgument(storage.data[i + 1], storage.typeNames[i + 1]),
-                            &parameters[i]))
-                delivered = false;
+        const QVariant value = storage.value(i + 1);
+        if (typeNames.at(i).endsWith('&')) {
+            delivered = toTVariant(value, &parameters[i]) && delivered;
             continue;
         }
         // A value the method only read is still handed back, but when the host refuses the
         // memory for it the host keeps its own value and the call still counts: the method
         // has run (a print has been made), and reporting failure would invite a second one.
         tVariant copy;
-        std::memset(&copy, 0, sizeof copy);
-        if (toTVariant(fromArgument(storage.data[i + 1], storage.typeNames[i + 1]), &copy))
+        setEmpty(&copy);
+        if (toTVariant(value, &copy))
             parameters[i] = copy;
     }
-    if (!toTVariant(fromArgument(storage.data[0], storage.typeNames[0]), returnValue))
-        delivered = false;
-    return delivered;
+    return toTVariant(storage.value(0), returnValue) && delivered;
+}
+
+bool OneCSupport::canInvoke(const QMetaMethod &method)
+{
+    Q_UNUSED(method)
+    return true;
+}
+
+bool OneCSupport::isProperty(long number) const
+{
+    return number >= 0 && number < metaObject()->propertyCount();
+}
+
+bool OneCSupport::isMethod(long number) const
+{
+    return number >= 0 && number < metaObject()->methodCount();
 }
 
 void OneCSupport::SetLocale(const WCHAR_T *locale)
@@ -536,35 +572,6 @@ WCHAR_T *OneCSupport::toHostString(const QString &text)
         return nullptr;
     std::memcpy(memory, text.utf16(), units * sizeof(WCHAR_T));
     return static_cast<WCHAR_T *>(memory);
-}
-
-void *OneCSupport::toArgument(const QVariant &value, QByteArray &argumentTypeName)
-{
-    switch (value.userType()) {
-    case QMetaType::Bool:
-        argumentTypeName = "bool";
-        return new bool(value.toBool());
-    case QMetaType::Int:
-        argumentTypeName = "qint32";
-        return new int(value.toInt());
-    case QMetaType::Double:
-        argumentTypeName = "double";
-        return new double(value.toDouble());
-    case QMetaType::QString:
-        argumentTypeName = "QString";
-        return new QString(value.toString());
-    case QMetaType::QDateTime:
-        argumentTypeName = "QDateTime";
-        return new QDateTime(value.toDateTime());
-    default:
-        argumentTypeName.clear();
-        return nullptr;
-    }
-}
-
-QVariant OneCSupport::fromArgument(const void *storage, const QByteArray &argumentTypeName)
-{
-    return QVariant(QMetaType::type(argumentTypeName), storage);
 }
 
 void OneCSupport::reportTypeMismatch(const QMetaMethod &method, int parameterIndex)

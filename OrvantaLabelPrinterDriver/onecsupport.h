@@ -65,6 +65,11 @@ protected:
     void addError(unsigned short code, const QString &source, const QString &description,
                   long statusCode);
 
+    // Whether a host call may invoke the method now. A derived class refuses a call that cannot
+    // run in the present state of the process (the method records why for the host); the
+    // method is then not invoked and the host gets a false or empty result.
+    virtual bool canInvoke(const QMetaMethod &method);
+
     static QString methodName(const QMetaMethod &method);
     // The host value as a Qt value for a parameter or property of the given type name;
     // an invalid QVariant when it does not convert.
@@ -75,10 +80,11 @@ protected:
     bool toTVariant(const QVariant &value, tVariant *hostValue);
 
 private:
+    // Whether the number is one of the meta-object's properties, methods.
+    bool isProperty(long number) const;
+    bool isMethod(long number) const;
     static QString fromHostString(const WCHAR_T *text);
     WCHAR_T *toHostString(const QString &text);
-    static void *toArgument(const QVariant &value, QByteArray &argumentTypeName);
-    static QVariant fromArgument(const void *storage, const QByteArray &argumentTypeName);
     void reportTypeMismatch(const QMetaMethod &method, int parameterIndex);
 
     QMap<QString, int> methodNumbers;

@@ -4,16 +4,16 @@
 #include "formatting.h"
 #include "labeldata.h"
 #include "labelrenderer.h"
+#include "labelrowprinter.h"
 #include "printerinfo.h"
 #include "printsettings.h"
 #include "templatereader.h"
 #include "thermaltransfermode.h"
 #include "windowsprinter.h"
-// This folder has a translatorlist.h of its own (the installed Qt translators).
-#include "../Translator/translatorlist.h"
+#include "translatorlist.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
-#include <QPainter>
 #include <QStringList>
 #include <QUuid>
 #include <QtDebug>
@@ -59,6 +59,39 @@ int floorToDots(int mm, float dotsPerMm)
     const double dots = std::floor(double(float(mm) * dotsPerMm));
     return int(qBound(double(INT_MIN), dots, double(INT_MAX)));
 }
+
+// The mode a UseThermalTransferPrinting text names, in any case: "yes", "no", otherwise
+// Default. named tells whether the text was one of "yes", "no" and "default".
+ThermalTransferMode thermalTransferMode(const QString &text, bool *named = nullptr)
+{
+    const QString lower = text.toLower();
+    if (named)
+        *named = true;
+    if (lower == QLatin1String("yes"))
+        return ThermalTransferMode::Yes;
+    if (lower == QLatin1String("no"))
+        return ThermalTransferMode::No;
+    if (named)
+        *named = lower == QLatin1String("default");
+    return ThermalTransferMode::Default;
+}
+
+// The published methods that cannot run without a Qt application object, and the class it
+// must have: drawing needs fonts (a GUI application), dialogs and message boxes need widgets,
+// the template service an event loop. Without it Qt aborts the host process.
+struct ApplicationNeed
+{
+    const char *method;
+    const char *applicationClass;
+};
+
+const ApplicationNeed applicationNeeds[] = {
+    { "PrintLabels", "QGuiApplication" },
+    { "OpenDesigner", "QApplication" },
+    { "GetTemplatesList", "QCoreApplication" },
+    { "GetTemplates", "QCoreApplication" },
+    { "SaveTemplate", "QApplication" },
+};
 
 int toIntOrZero(const QString &text)
 {
@@ -199,13 +232,7 @@ QString OrvantaLabelPrinterDriver::getThermalTransfer() const
 
 void OrvantaLabelPrinterDriver::setThermalTransfer(const QString &value)
 {
-    const QString lower = value.toLower();
-    if (lower == QLatin1String("yes"))
-        thermalTransfer = int(ThermalTransferMode::Yes);
-    else if (lower == QLatin1String("no"))
-        thermalTransfer = int(ThermalTransferMode::No);
-    else
-        thermalTransfer = int(ThermalTransferMode::Default);
+    thermalTransfer = int(thermalTransferMode(value));
 }
 
 QString OrvantaLabelPrinterDriver::GetVersion()
@@ -331,36 +358,41 @@ bool OrvantaLabelPrinterDriver::SetParameter(const QString &name, const QString 
             tr("paramValue \"%1\" is not acceptable for \"PrinterLanguage\" property"));
     }
     if (key == QLatin1String("USETHERMALTRANSFERPRINTING")) {
-        const QString lower = value.toLower();
-        if (lower == QLatin1String("yes")) {
-            thermalTransfer = int(ThermalTransferMode::Yes);
-        } else if (lower == QLatin1String("no")) {
-            thermalTransfer = int(ThermalTransferMode::No);
-        } else {
-            thermalTransfer = int(ThermalTransferMode::Default);
-            if (lower != QLatin1String("default"))
-                return notAcceptable(
-                    tr("paramValue \"%1\" is not acceptable for \"UseThermalTransferPrinting\" property"));
+        bool named = false;
+        thermalTransfer = int(thermalTransferMode(value, &named));
+        if (!named)
+            return notAcceptable(
+                tr("paramValue \"%1\" is not acceptable for \"UseThermalTransferPrinting\" property"));
+        return true;
+    }
+
+    // Numbers are taken as they come (0 when not a number): each translator clamps to its range.
+    const struct {
+        const char *key;
+        int OrvantaLabelPrinterDriver::*member;
+    } numbers[] = {
+        { "PRINTSPEED", &OrvantaLabelPrinterDriver::printSpeed },
+        { "DENSITY", &OrvantaLabelPrinterDriver::density },
+        { "XOFFSET", &OrvantaLabelPrinterDriver::xOffset },
+        { "YOFFSET", &OrvantaLabelPrinterDriver::yOffset },
+    };
+    for (const auto &number : numbers) {
+        if (key == QLatin1String(number.key)) {
+            this->*number.member = toIntOrZero(value);
+            return true;
         }
-        return true;
-    }
-    if (key == QLatin1String("PRINTSPEED")) {
-        printSpeed = toIntOrZero(value);
-        return true;
-    }
-    if (key == QLatin1String("DENSITY")) {
-        density = toIntOrZero(value);
-        return true;
-    }
-    if (key == QLatin1String("XOFFSET")) {
-        xOffset = toIntOrZero(value);
-        return true;
-    }
-    if (key == QLatin1String("YOFFSET")) {
-        yOffset = toIntOrZero(value);
-        return true;
     }
     return fail(4, tr("No such paramter %1").arg(name));
+}
+
+bool OrvantaLabelPrinterDriver::testOnline(Printer &printer)
+{
+    bool online = false;
+    if (!printer.isOnline(online))
+        return fail(1, printer.lastError());
+    if (!online)
+        return fail(1, tr("Printer %1 is offline").arg(printer.info().displayName));
+    return true;
 }
 
 std::unique_ptr<Printer> OrvantaLabelPrinterDriver::onlinePrinter()
@@ -371,15 +403,8 @@ std::unique_ptr<Printer> OrvantaLabelPrinterDriver::onlinePrinter()
         return nullptr;
     }
     auto printer = std::make_unique<Printer>(info);
-    bool online = false;
-    if (!printer->isOnline(online)) {
-        fail(1, printer->lastError());
+    if (!testOnline(*printer))
         return nullptr;
-    }
-    if (!online) {
-        fail(1, tr("Printer %1 is offline").arg(info.displayName));
-        return nullptr;
-    }
     return printer;
 }
 
@@ -445,74 +470,63 @@ bool OrvantaLabelPrinterDriver::PrintLabels(const QString &deviceId, const QStri
     if (device == devices.end())
         return fail(1, tr("Device not open"));
     Printer &printer = *device->second;
-    bool online = false;
-    if (!printer.isOnline(online))
-        return fail(1, printer.lastError());
-    if (!online)
-        return fail(1, tr("Printer %1 is offline").arg(printer.info().displayName));
+    if (!testOnline(printer))
+        return false;
 
     labels::Formatting tmpl;
     QList<labels::LabelData> labelList;
-    {
-        TemplateReader reader;
-        if (!reader.read(xml, tmpl, labelList))
-            return fail(7, reader.errorString());
-    }
+    TemplateReader reader;
+    if (!reader.read(xml, tmpl, labelList))
+        return fail(7, reader.errorString());
     if (labelList.isEmpty())
         return fail(5, tr("No Label Printer"));
 
     const translators::AbstractTranslator *translator =
         translators::createTranslator(printerLanguage, printer.info().brand);
-    if (!translator) {
-        lastErrorText = tr("No translator for printer \"%1\" select to configure the printer "
-                           "language, it is necessary value.")
-                            .arg(printer.info().displayName);
-        return false;
-    }
+    if (!translator)
+        return fail(0, tr("No translator for printer \"%1\" select to configure the printer "
+                          "language, it is necessary value.")
+                           .arg(printer.info().displayName));
 
-    const float dotsPerMm = dotsPerMillimetre(dpi);
     LabelRenderer renderer;
-    renderer.setDotsPerMm(dotsPerMm);
+    renderer.setDotsPerMm(dotsPerMillimetre(dpi));
     renderer.setWidth(tmpl.width());
     renderer.setHeight(tmpl.height());
-
     // A column count the reader could not make sense of (0, or negative) prints one column:
     // a row of no columns would be an empty image and a zero print width.
     const int columnCount = qMax(1, tmpl.columnCount());
-    const bool rowPrinting = columnCount >= 2;
-    const int labelWidthDots = floorToDots(tmpl.width(), dotsPerMm);
-    const int labelHeightDots = floorToDots(tmpl.height(), dotsPerMm);
-    const qint64 rowWidthDots = qint64(labelWidthDots) * columnCount;
+    LabelRowPrinter rows(printer, *translator,
+                         printSettings(tmpl, columnCount, renderer.dotsPerMm()), columnCount);
+    if (!rows.prepare())
+        return fail(5, tr("Label row %1 x %2 mm is too large to print")
+                           .arg(qint64(tmpl.width()) * columnCount)
+                           .arg(tmpl.height()));
 
-    // A label the renderer cannot draw (no area, or beyond its image limits) fails label by
-    // label there, and needs no canvas. A row too large for the limits, though each of its
-    // labels fits, is refused here, before its canvas is allocated.
-    QImage canvas;
-    QPainter painter;
-    if (labelWidthDots > 0 && labelHeightDots > 0
-        && LabelRenderer::fitsImageLimits(labelWidthDots, labelHeightDots)) {
-        if (LabelRenderer::fitsImageLimits(rowWidthDots, labelHeightDots))
-            canvas = QImage(int(rowWidthDots), labelHeightDots, QImage::Format_Mono);
-        if (canvas.isNull())
-            return fail(5, tr("Label row %1 x %2 mm is too large to print")
-                               .arg(qint64(tmpl.width()) * columnCount)
-                               .arg(tmpl.height()));
-        // Qt's default table for 1-bit images: index 0 black, index 1 white.
-        canvas.fill(1u);
-        painter.begin(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int index = 0; index < labelList.size(); ++index) {
+        const labels::LabelData &label = labelList.at(index);
+        // Only one label image exists at a time, whatever the size of the request.
+        const QImage image = renderer.renderLabel(tmpl, label);
+        if (image.isNull())
+            rows.addFailure(index + 1, renderer.errorString());
+        else
+            rows.print(index + 1, image, label.quantity());
     }
-    const auto clearCanvas = [&painter, &canvas] {
-        painter.fillRect(canvas.rect(), Qt::white);
-    };
+    rows.finish(labelList.size());
+    return reportPrinting(rows);
+}
 
+translators::PrintSettings OrvantaLabelPrinterDriver::printSettings(const labels::Formatting &tmpl,
+                                                                     int columnCount,
+                                                                     float dotsPerMm) const
+{
     translators::PrintSettings settings;
     settings.copies = 1;
-    settings.widthMm = int(qBound(qint64(INT_MIN), qint64(tmpl.width()) * columnCount, qint64(INT_MAX)));
+    settings.widthMm = int(qBound(qint64(INT_MIN), qint64(tmpl.width()) * columnCount,
+                                  qint64(INT_MAX)));
     settings.heightMm = tmpl.height();
-    settings.widthDots = labelWidthDots;
-    settings.heightDots = labelHeightDots;
-    settings.dotsPerMm = renderer.dotsPerMm();
+    settings.widthDots = floorToDots(tmpl.width(), dotsPerMm);
+    settings.heightDots = floorToDots(tmpl.height(), dotsPerMm);
+    settings.dotsPerMm = dotsPerMm;
     settings.peelOff = false;
     settings.cut = false;
     settings.reserved = false;
@@ -522,65 +536,40 @@ bool OrvantaLabelPrinterDriver::PrintLabels(const QString &deviceId, const QStri
     settings.xOffset = xOffset;
     settings.yOffset = yOffset;
     settings.dpi = dpi;
+    return settings;
+}
 
-    QStringList failures;
-    // Whether any row or label reached the printer: the call fails only when none did.
-    bool anyPrinted = false;
-    const auto addFailure = [&failures](int labelNumber, const QString &error) {
-        failures.append(tr("The label is not printed number ") + QString::number(labelNumber)
-                        + tr(" error: ") + error);
-    };
-    const auto printCanvas = [&]() {
-        if (!printer.print(translator->translate(canvas, settings), 1))
-            return false;
-        anyPrinted = true;
-        return true;
-    };
-
-    int column = 0;
-    const int labelCount = labelList.size();
-    for (int index = 0; index < labelCount; ++index) {
-        const int labelNumber = index + 1;
-        const labels::LabelData &label = labelList.at(index);
-        // Only one label image exists at a time, whatever the size of the request.
-        const QImage image = renderer.renderLabel(tmpl, label);
-        if (image.isNull()) {
-            addFailure(labelNumber, renderer.errorString());
-        } else if (!rowPrinting) {
-            settings.copies = label.quantity() > 1 ? label.quantity() : 1;
-            painter.drawImage(0, 0, image);
-            if (!printCanvas())
-                addFailure(labelNumber, printer.lastError());
-        } else {
-            settings.copies = 1;
-            for (int copy = 0; copy < label.quantity(); ++copy) {
-                painter.drawImage(column * labelWidthDots, 0, image);
-                if (++column < columnCount)
-                    continue;
-                const bool printed = printCanvas();
-                column = 0;
-                clearCanvas();
-                if (!printed) {
-                    addFailure(labelNumber, printer.lastError());
-                    break;
-                }
-            }
-        }
-        if (index == labelCount - 1 && column != 0) {
-            settings.copies = 1;
-            if (!printCanvas())
-                addFailure(labelNumber, printer.lastError());
-            column = 0;
-        }
+bool OrvantaLabelPrinterDriver::reportPrinting(const LabelRowPrinter &rows)
+{
+    QStringList messages;
+    for (const LabelRowPrinter::Failure &failure : rows.failures()) {
+        messages.append(tr("The label is not printed number ") + QString::number(failure.labelNumber)
+                        + tr(" error: ") + failure.error);
     }
-    if (painter.isActive())
-        painter.end();
-
-    if (!anyPrinted)
-        return fail(5, failures.join(QStringLiteral("\r\n")));
+    // Only a call after which nothing at all reached the printer fails: a host told false
+    // may well send the whole request again, and print twice what did come out.
+    if (!rows.anyPrinted())
+        return fail(5, messages.join(QStringLiteral("\r\n")));
     const QString source = tr("ORVANTA label printer driver");
-    for (const QString &message : qAsConst(failures))
+    for (const QString &message : qAsConst(messages))
         addError(1002, source, message, 0);
+    return true;
+}
+
+bool OrvantaLabelPrinterDriver::canInvoke(const QMetaMethod &method)
+{
+    const QString name = methodName(method);
+    const QCoreApplication *application = QCoreApplication::instance();
+    for (const ApplicationNeed &need : applicationNeeds) {
+        if (name != QLatin1String(need.method))
+            continue;
+        if (application && application->inherits(need.applicationClass))
+            return true;
+        clearLastError();
+        return fail(1, tr("%1 needs a %2 object, which exists only between the component's Init "
+                          "and its last Done")
+                           .arg(name, QLatin1String(need.applicationClass)));
+    }
     return true;
 }
 

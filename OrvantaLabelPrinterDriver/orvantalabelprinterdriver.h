@@ -9,7 +9,14 @@
 #include <map>
 #include <memory>
 
+class LabelRowPrinter;
 class Printer;
+namespace labels {
+class Formatting;
+}
+namespace translators {
+struct PrintSettings;
+}
 
 // The component a 1C application works with: printing parameters as properties, printers
 // opened as devices, and the print road from one request XML to the printer. Its published
@@ -78,11 +85,27 @@ public:
     // dpi / 25.4 in single precision otherwise.
     static float dotsPerMillimetre(int dpi);
 
+protected:
+    // Refuses, with the reason as the last error, a host call of a method that needs a kind of
+    // Qt application object the process has not got (after the last Done, or in a host whose
+    // own application object cannot draw).
+    bool canInvoke(const QMetaMethod &method) override;
+
 private:
     void clearLastError();
     bool fail(int code, const QString &text);
+    // Whether the printer answers as online; false with the last error set when it is offline
+    // or the test cannot be made.
+    bool testOnline(Printer &printer);
     // The printer of printerName, tested; null with the last error set when it is not usable.
     std::unique_ptr<Printer> onlinePrinter();
+    // The print settings of a request: one label's size in dots, the row's width in
+    // millimetres and the driver's printing parameters as they are (unset ones included).
+    translators::PrintSettings printSettings(const labels::Formatting &tmpl, int columnCount,
+                                             float dotsPerMm) const;
+    // The end of a print: false with the failures as the last error when nothing reached the
+    // printer, otherwise true with each failure sent to the host as a message.
+    bool reportPrinting(const LabelRowPrinter &rows);
 
     QMap<QString, QString> methodAliases;
     QMap<QString, QString> propertyAliases;

@@ -3,6 +3,7 @@
 // Runs without an application object of its own, as a host that is not a Qt program.
 #include "applicationholder.h"
 #include "installtranslations.h"
+#include "orvantalabelprinterdriver.h"
 #include "testcomponent.h"
 #include "testhost.h"
 
@@ -39,19 +40,21 @@ private slots:
     void englishRemovesTranslators();
     void defaultLocaleAlreadyRussian();
     void newApplicationGetsTranslationsAgain();
+    void hostApplicationKeepsOneSetOfTranslators();
+    void hostApplicationThatCannotDraw();
 
 private:
     // Removes what a test installed, so the next starts without translators.
-    void forget(TranslatorList &list);
+    void forget(InstalledTranslators &list);
 };
 
-void TestApplication::forget(TranslatorList &list)
+void TestApplication::forget(InstalledTranslators &list)
 {
     for (const QPointer<QTranslator> &translator : qAsConst(list.translators)) {
         QCoreApplication::removeTranslator(translator);
         delete translator;
     }
-    list = TranslatorList();
+    list = InstalledTranslators();
 }
 
 void TestApplication::holderCreatesApplication()
@@ -212,7 +215,7 @@ void TestApplication::localeNames()
     QFETCH(bool, russian);
 
     ApplicationHolder holder(QStringLiteral("Component"));
-    TranslatorList list;
+    InstalledTranslators list;
     QCOMPARE(installTranslations(localeText, list), installed);
     QCOMPARE(QLocale(), QLocale(localeName));
     QCOMPARE(probe(), russian ? probeRussian : QString::fromLatin1(probeSource));
@@ -224,7 +227,7 @@ void TestApplication::localeNames()
 void TestApplication::sameLocaleTwice()
 {
     ApplicationHolder holder(QStringLiteral("Component"));
-    TranslatorList list;
+    InstalledTranslators list;
     QVERIFY(installTranslations(QStringLiteral("rus"), list));
     const QList<QPointer<QTranslator>> first = list.translators;
     QVERIFY(!first.isEmpty());
@@ -239,7 +242,7 @@ void TestApplication::sameLocaleTwice()
 void TestApplication::englishRemovesTranslators()
 {
     ApplicationHolder holder(QStringLiteral("Component"));
-    TranslatorList list;
+    InstalledTranslators list;
     QVERIFY(installTranslations(QStringLiteral("ru_RU"), list));
     const QList<QPointer<QTranslator>> russian = list.translators;
 
@@ -260,7 +263,7 @@ void TestApplication::defaultLocaleAlreadyRussian()
     // must still install the translations.
     ApplicationHolder holder(QStringLiteral("Component"));
     QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
-    TranslatorList list;
+    InstalledTranslators list;
     QVERIFY(installTranslations(QStringLiteral("ru_RU"), list));
     QCOMPARE(probe(), probeRussian);
     forget(list);
@@ -287,6 +290,63 @@ void TestApplication::newApplicationGetsTranslationsAgain()
     component.SetLocale(host.hostString(QStringLiteral("en_US")));
     QCOMPARE(probe(), QString::fromLatin1(probeSource));
     component.Done();
+}
+
+// A Qt host keeps its application object across the components' Init and Done cycles, and with
+// it the translators installed in it: each cycle must reuse them, not add a set, and English
+// must remove them all.
+void TestApplication::hostApplicationKeepsOneSetOfTranslators()
+{
+    int argc = 0;
+    QApplication hostApplication(argc, nullptr);
+    const auto installed = [&hostApplication] {
+        return hostApplication.findChildren<QTranslator *>().size();
+    };
+    TestComponent component;
+    TestHost host;
+    int perSet = -1;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        QVERIFY(host.attach(component));
+        component.SetLocale(host.hostString(QStringLiteral("rus")));
+        QCOMPARE(probe(), probeRussian);
+        if (perSet < 0)
+            perSet = installed();
+        QCOMPARE(installed(), perSet);
+        component.Done();
+        QCOMPARE(QCoreApplication::instance(), &hostApplication);
+    }
+    QVERIFY(perSet > 0);
+
+    QVERIFY(host.attach(component));
+    component.SetLocale(host.hostString(QStringLiteral("en_US")));
+    QCOMPARE(probe(), QString::fromLatin1(probeSource));
+    QCOMPARE(installed(), 0);
+    component.Done();
+}
+
+// A Qt host whose application object is a plain core one: what needs fonts is refused with the
+// reason instead of aborting the host, and the rest works.
+void TestApplication::hostApplicationThatCannotDraw()
+{
+    int argc = 0;
+    QCoreApplication hostApplication(argc, nullptr);
+    OrvantaLabelPrinterDriver driver;
+    TestHost host;
+    QVERIFY(host.attach(driver));
+    const long printLabels = driver.FindMethod(host.hostString(QStringLiteral("PrintLabels")));
+    tVariant parameters[3] = { host.wide(QStringLiteral("{device}")), host.wide(QStringLiteral("<Data/>")),
+                               host.wide(QString()) };
+    tVariant result = TestHost::empty();
+    QVERIFY(driver.CallAsFunc(printLabels, &result, parameters, 3));
+    QCOMPARE(result.type, HostType::Bool);
+    QCOMPARE(result.boolValue, false);
+    QString error;
+    QCOMPARE(driver.GetLastError(error), 1);
+    QCOMPARE(error, QStringLiteral("PrintLabels needs a QGuiApplication object, which exists only between "
+                                   "the component's Init and its last Done"));
+    QCOMPARE(driver.GetVersion(), QStringLiteral("3.0.2"));
+    driver.Done();
+    QCOMPARE(QCoreApplication::instance(), &hostApplication);
 }
 
 int main(int argc, char *argv[])

@@ -137,6 +137,21 @@ const QRect eanArea(0, 164, 312, 128);
 const QRect qrArea(320, 152, 160, 160);
 const QRect logoArea(392, 16, 64, 64); // inside the 10 x 10 mm picture at (48, 1) mm
 
+// A host value as text: a bool as "true" or "false", a number in decimal, a string itself.
+QString shown(const tVariant &value)
+{
+    switch (value.type) {
+    case HostType::Bool:
+        return value.boolValue ? QStringLiteral("true") : QStringLiteral("false");
+    case HostType::Int32:
+        return QString::number(value.int32Value);
+    case HostType::WideString:
+        return TestHost::text(value);
+    default:
+        return QStringLiteral("<type %1>").arg(int(value.type));
+    }
+}
+
 QString failureText(int number, const QString &error)
 {
     return QStringLiteral("The label is not printed number %1 error: %2").arg(number).arg(error);
@@ -161,6 +176,8 @@ private slots:
     void printFailures_data();
     void printFailures();
     void russianTexts();
+    void callsAfterLastDone_data();
+    void callsAfterLastDone();
     void componentLifecycle();
 
 private:
@@ -801,6 +818,95 @@ QList<QImage> TestHostEndToEnd::drawZpl(const QList<QByteArray> &jobs, QString *
             return {};
     }
     return ZplOracle::render(jobs, 60, 40, dir.path(), error);
+}
+
+void TestHostEndToEnd::callsAfterLastDone_data()
+{
+    QTest::addColumn<QString>("method");
+    // "out": an empty value for the method to fill; "device": the id of a device opened
+    // before the Done; anything else a string.
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+
+    const QString template60x40 = request(1, { goodLabel(1, 1) });
+    const auto needs = [](const char *method, const char *application) {
+        return QStringLiteral("%1 needs a %2 object, which exists only between the component's Init "
+                              "and its last Done").arg(QLatin1String(method), QLatin1String(application));
+    };
+    // What needs no application object keeps working.
+    QTest::newRow("GetVersion") << "GetVersion" << QStringList() << "3.0.2" << 0 << "";
+    QTest::newRow("GetDescription") << "GetDescription" << QStringList(QVector<QString>(7, QStringLiteral("out")).toList()) << "true" << 0 << "";
+    QTest::newRow("GetParameters") << "GetParameters" << QStringList{ "out" } << "true" << 0 << "";
+    QTest::newRow("SetParameter") << "SetParameter" << QStringList{ "DPI", "300" } << "true" << 0 << "";
+    QTest::newRow("Open") << "Open" << QStringList{ "out" } << "true" << 0 << "";
+    QTest::newRow("Close") << "Close" << QStringList{ "device" } << "true" << 0 << "";
+    QTest::newRow("DeviceTest") << "DeviceTest" << QStringList{ "out", "out" } << "true" << 0 << "";
+    QTest::newRow("GetAdditionalActions") << "GetAdditionalActions" << QStringList{ "out" } << "true" << 0 << "";
+    QTest::newRow("DoAdditionalAction") << "DoAdditionalAction" << QStringList{ "Calibrate" } << "false" << 1
+                                        << "Not supported";
+    QTest::newRow("InitializePrinter") << "InitializePrinter" << QStringList{ "device" } << "true" << 0 << "";
+    // What draws, shows a window or waits for the network is refused with the reason: Qt would
+    // abort the host process.
+    QTest::newRow("PrintLabels") << "PrintLabels" << QStringList{ "device", template60x40, "" } << "false" << 1
+                                 << needs("PrintLabels", "QGuiApplication");
+    QTest::newRow("OpenDesigner") << "OpenDesigner" << QStringList{ template60x40, "203", "out" } << "false" << 1
+                                  << needs("OpenDesigner", "QApplication");
+    QTest::newRow("GetTemplatesList") << "GetTemplatesList" << QStringList{ "out" } << "false" << 1
+                                      << needs("GetTemplatesList", "QCoreApplication");
+    QTest::newRow("GetTemplates") << "GetTemplates" << QStringList{ "<Table/>", "out" } << "false" << 1
+                                  << needs("GetTemplates", "QCoreApplication");
+    QTest::newRow("SaveTemplate") << "SaveTemplate" << QStringList{ template60x40, "Box", "a@example.com", "out" }
+                                  << "false" << 1 << needs("SaveTemplate", "QApplication");
+}
+
+// A host that goes on calling after the last Done took the Qt application object down: every
+// published method answers, none takes the process with it, and the next Init brings printing
+// back on the device opened before.
+void TestHostEndToEnd::callsAfterLastDone()
+{
+    QFETCH(QString, method);
+    QFETCH(QStringList, parameters);
+    QFETCH(QString, result);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+
+    QVERIFY(setParameter(QStringLiteral("PrinterName"), printersKey + QStringLiteral("LabelZ")));
+    const QString deviceId = open(QStringLiteral("LabelZ"));
+    QVERIFY(!deviceId.isEmpty());
+    component->Done();
+    QVERIFY(!QCoreApplication::instance());
+    bool attached = false;
+    const auto initAgain = [&] {
+        if (!attached)
+            attached = host.attach(*component);
+    };
+    const auto restore = qScopeGuard([&] {
+        initAgain();
+        setParameter(QStringLiteral("DPI"), QStringLiteral("203"));
+        close(deviceId);
+    });
+
+    QVector<tVariant> values;
+    for (const QString &parameter : parameters) {
+        values << (parameter == QLatin1String("out") ? TestHost::empty()
+                   : host.wide(parameter == QLatin1String("device") ? deviceId : parameter));
+    }
+    QCOMPARE(shown(call(method, values)), result);
+    QString error;
+    QCOMPARE(lastError(&error), code);
+    QCOMPARE(error, text);
+    QCOMPARE(host.connection.messages.size(), 0);
+    QVERIFY(!QCoreApplication::instance());
+
+    if (method == QLatin1String("PrintLabels")) {
+        initAgain();
+        QVERIFY(qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
+        QVERIFY(print(deviceId, parameters.at(1)));
+        QVERIFY(listener.waitForJobs(1, 20000));
+        QCOMPARE(listener.jobs().size(), 1);
+    }
 }
 
 // The host connects a second component while the first lives, and later, when every component

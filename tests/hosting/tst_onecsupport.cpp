@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <climits>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -75,6 +76,8 @@ private slots:
     void typeMismatch_data();
     void typeMismatch();
     void typeMismatchWithoutConnection();
+    void refusedCall_data();
+    void refusedCall();
     void unsupportedReturnType_data();
     void unsupportedReturnType();
     void dateTimeArguments_data();
@@ -509,6 +512,32 @@ void TestOneCSupport::typeMismatch()
     QCOMPARE(sent.source, QStringLiteral("TestComponent"));
     QCOMPARE(sent.description, message);
     QCOMPARE(sent.statusCode, 0L);
+}
+
+void TestOneCSupport::refusedCall_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<HostType>("resultType");
+    QTest::newRow("bool result: false") << int(Negate) << HostType::Bool;
+    QTest::newRow("number result: empty") << int(Count) << HostType::Empty;
+}
+
+// A call the component refuses is answered without running the method: a false or empty
+// result, the parameters as the host gave them, no message from the bridge.
+void TestOneCSupport::refusedCall()
+{
+    QFETCH(int, method);
+    QFETCH(HostType, resultType);
+    component->refused = QStringList{ QStringLiteral("Negate"), QStringLiteral("Count") };
+    tVariant parameter = method == Negate ? TestHost::boolean(false) : host->wide(QStringLiteral("abc"));
+    const tVariant given = parameter;
+    tVariant result = TestHost::int32(99);
+    QVERIFY(component->CallAsFunc(method, &result, &parameter, 1));
+    QCOMPARE(result.type, resultType);
+    QCOMPARE(result.boolValue, false);
+    QVERIFY(component->calls.isEmpty());
+    QCOMPARE(std::memcmp(&parameter, &given, sizeof parameter), 0);
+    QCOMPARE(host->connection.messages.size(), 0);
 }
 
 void TestOneCSupport::typeMismatchWithoutConnection()

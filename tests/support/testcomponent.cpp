@@ -30,6 +30,11 @@ QString TestComponent::methodAlias(const QString &name, int aliasIndex, bool &fo
     return name;
 }
 
+bool TestComponent::canInvoke(const QMetaMethod &method)
+{
+    return !refused.contains(methodName(method));
+}
+
 QString TestComponent::propertyAlias(const QString &name, int aliasIndex, bool &found)
 {
     if (aliasIndex == 1 && propertyAliases.contains(name)) {

@@ -62,6 +62,11 @@ public:
 
     QStringList calls;
     QDateTime receivedMoment;
+    // Methods whose host calls canInvoke refuses.
+    QStringList refused;
+
+protected:
+    bool canInvoke(const QMetaMethod &method) override;
 
 private:
     QMap<QString, QString> methodAliases;

@@ -1,5 +1,5 @@
-#ifndef TRANSLATORLIST_H
-#define TRANSLATORLIST_H
+#ifndef INSTALLEDTRANSLATORS_H
+#define INSTALLEDTRANSLATORS_H
 
 #include <QList>
 #include <QLocale>
@@ -11,7 +11,7 @@
 // The translators one road into the library has installed, and the locale they were installed
 // for. The translators are children of the application object they were installed in, so they
 // vanish with it; the guarded pointers then read null and the list knows it must install again.
-struct TranslatorList
+struct InstalledTranslators
 {
     QList<QPointer<QTranslator>> translators;
     std::optional<QLocale> locale;   // unset until the first installation
@@ -27,4 +27,7 @@ struct TranslatorList
     }
 };
 
-#endif // TRANSLATORLIST_H
+// The earlier name of the list, kept for the roads that hold one.
+using TranslatorList = InstalledTranslators;
+
+#endif // INSTALLEDTRANSLATORS_H
