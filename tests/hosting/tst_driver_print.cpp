@@ -3,9 +3,11 @@
 #include "channelpeer.h"
 #include "testconnection.h"
 #include "printrequest.h"
+#include "translatordecoders.h"
 #include "translatorfixtures.h"
 
 #include <QDataStream>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -117,6 +119,76 @@ QList<PrintRequest::Label> parseLabels(const QString &spec)
     return labels;
 }
 
+// The bytes with the control characters spelled <STX>, <ETX>, <ESC>, <CR>, <LF>.
+QByteArray spelled(QByteArray bytes)
+{
+    return bytes.replace('\x02', "<STX>").replace('\x03', "<ETX>").replace('\x1B', "<ESC>")
+        .replace('\r', "<CR>").replace('\n', "<LF>");
+}
+
+// The stream with length bytes of graphic data after header cut out and replaced by <DATA>.
+QByteArray withoutData(const QByteArray &stream, const QByteArray &header, int length)
+{
+    const int at = stream.indexOf(header);
+    if (at < 0)
+        return QByteArray();
+    const int from = at + header.size();
+    return stream.left(from) + "<DATA>" + stream.mid(from + length);
+}
+
+// A command stream checked by the strict decoder of its language, as its commands alone: the
+// graphic data cut out, the control characters spelled out. Empty with an error when the
+// stream does not follow the language's grammar.
+QByteArray commands(const QString &language, const QByteArray &stream, QString *error)
+{
+    using namespace TranslatorDecoders;
+    QByteArray text, pcx;
+    if (language == QLatin1String("ZPL")) {
+        ZplJob job;
+        if (parseZpl(stream, &job, error))
+            text = withoutData(stream, "^GFA," + QByteArray::number(job.total) + ',' + QByteArray::number(job.fieldCount)
+                                           + ',' + QByteArray::number(job.bytesPerRow) + ',', job.data.size());
+    } else if (language == QLatin1String("TSPL")) {
+        TsplJob job;
+        if (parseTspl(stream, &job, error))
+            text = withoutData(stream, "BITMAP 0,0," + QByteArray::number(job.rowBytes) + ',' + QByteArray::number(job.rows)
+                                           + ",0,", job.rowBytes * job.rows);
+    } else if (language == QLatin1String("EPL")) {
+        EplJob job;
+        if (parseEpl(stream, &job, error))
+            text = withoutData(stream, "GW0,0," + QByteArray::number(job.rowBytes) + ',' + QByteArray::number(job.rows) + ',',
+                               job.rowBytes * job.rows);
+    } else if (language == QLatin1String("EZPL")) {
+        EzplJob job;
+        if (parseEzpl(stream, &job, error))
+            text = withoutData(stream, "Q0,0," + QByteArray::number(job.rowBytes) + ',' + QByteArray::number(job.rows) + '\r',
+                               job.rowBytes * job.rows);
+    } else if (language == QLatin1String("DPL")) {
+        splitPcx(stream, "\x02ICPLBL", &text, &pcx, error);
+    } else if (language == QLatin1String("JSCRIPT")) {
+        splitDownload(stream, &text, &pcx, error);
+    } else if (language == QLatin1String("TPCL")) {
+        // The graphic's place, which the decoder checks its rows against, from the stream.
+        const QRegularExpressionMatch at = QRegularExpression(QStringLiteral("\\{SG;\\d{4},(\\d{4}),"))
+                                               .match(QString::fromLatin1(stream));
+        TpclJob job;
+        if (at.hasMatch() && parseTpcl(stream, 8.0f, at.captured(1).toInt() / 10, &job, error)) {
+            const int header = stream.indexOf(",0300,3,") + 8;
+            const int length = uchar(stream[header]) << 8 | uchar(stream[header + 1]);
+            text = withoutData(stream, stream.mid(at.capturedStart(0), header - at.capturedStart(0)), 2 + length);
+        }
+    } else if (language == QLatin1String("SBPL")) {
+        SbplJob job;
+        if (parseSbpl(stream, &job, error))
+            text = job.text;
+    } else if (language == QLatin1String("DP")) {
+        DpJob job;
+        if (parseDp(stream, &job, error))
+            text = job.text;
+    }
+    return error->isEmpty() ? spelled(text) : QByteArray();
+}
+
 } // namespace
 
 class TestDriverPrint : public QObject
@@ -131,6 +203,8 @@ private slots:
     void failures();
     void rows_data();
     void rows();
+    void settingsReachTranslator_data();
+    void settingsReachTranslator();
 
 private:
     QTemporaryDir dir;
@@ -269,6 +343,13 @@ void TestDriverPrint::rows_data()
                                                      << QStringList{ notPrinted(2, noData) };
     QTest::newRow("failed-row-next-row-white") << 2 << "A:3,B:1" << "fail,ok" << "A A|B -" << true << 0 << ""
                                                << QStringList{ notPrinted(1, jamText) };
+    // One label whose copies fill two rows: the first row printed, so the call succeeds with
+    // a message (the failures equal the label count, but a host told false would print all
+    // three copies again).
+    QTest::newRow("copies-in-columns-second-row-fails") << 2 << "A:3" << "ok,fail" << "A A|A -" << true << 0 << ""
+                                                        << QStringList{ notPrinted(1, jamText) };
+    QTest::newRow("copies-in-columns-first-row-fails") << 2 << "A:3" << "fail" << "A A" << false << 5
+                                                       << notPrinted(1, jamText) << QStringList();
     QTest::newRow("one-of-two-fails") << 1 << "A:1,:1" << "ok" << "A*1" << true << 0 << ""
                                       << QStringList{ notPrinted(2, noData) };
     QTest::newRow("one-send-fails") << 1 << "A:1,B:3" << "fail,ok" << "A*1|B*3" << true << 0 << ""
@@ -368,6 +449,99 @@ void TestDriverPrint::rows()
         QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("job %1: %2").arg(j + 1).arg(diff)));
         QVERIFY(isWhite(dpl.image, expected.width(), 0, dpl.image.width() - expected.width(), dpl.image.height()));
     }
+}
+
+void TestDriverPrint::settingsReachTranslator_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<QString>("density");
+    QTest::addColumn<QString>("xOffset");
+    QTest::addColumn<QString>("yOffset");
+    QTest::addColumn<QString>("thermal");
+    // Commands of the stream, control characters spelled out: each of present must stand in
+    // it, none of absent.
+    QTest::addColumn<QList<QByteArray>>("present");
+    QTest::addColumn<QList<QByteArray>>("absent");
+
+    // Values inside each language's range reach its commands; the unset values (-1, -100,
+    // -100000, Default) give the language's own defaults, or no command at all.
+    const QString unset[] = { "-1", "-100", "-100000", "-100000", "Default" };
+    const auto add = [&](const char *name, const char *language, const QStringList &values,
+                         const QList<QByteArray> &present, const QList<QByteArray> &absent) {
+        const QStringList v = values.isEmpty() ? QStringList(std::begin(unset), std::end(unset)) : values;
+        QTest::newRow(name) << language << v.at(0) << v.at(1) << v.at(2) << v.at(3) << v.at(4) << present << absent;
+    };
+    add("ZPL-set", "ZPL", { "5", "7", "3", "2", "Yes" }, { "^XA^PR5,5,5~SD07^MUM^LH3,2^PW20^LL10<LF>^MTT<LF>" }, {});
+    add("ZPL-unset", "ZPL", {}, { "^XA^PR10,10,10~SD20^MUM^LH0,0^PW20^LL10<LF>^MTD<LF>" }, {});
+    add("TSPL-set", "TSPL", { "5", "7", "3", "2", "Yes" },
+        { "REFERENCE 24,16<LF>DENSITY 7<LF>SPEED 5<LF>OFFSET 2 mm<LF>SET RIBBON ON<LF>" }, {});
+    add("TSPL-unset", "TSPL", {}, { "REFERENCE 0,0<LF>DENSITY 8<LF>SPEED 2<LF>OFFSET 0 mm<LF>SET RIBBON OFF<LF>" }, {});
+    add("DPL-set", "DPL", { "5", "7", "3", "2", "Yes" },
+        { "<STX>KcMTT<CR>", "<STX>L<CR>D11<CR>H07<CR>PF<CR>C0003<CR>R0002<CR>1Y1100000000000LBL<CR>" }, {});
+    add("DPL-unset", "DPL", {}, { "<STX>L<CR>D11<CR>H10<CR>PD<CR>C0000<CR>R0000<CR>" }, { "<STX>Kc" });
+    add("TPCL-set", "TPCL", { "5", "7", "3", "2", "Yes" },
+        { "{AY;+07,0|}<LF>", "{SG;0030,0020,0160,0300,3,<DATA>|}<LF>", "{XS;I,0001,0002C5200|}<LF>" }, {});
+    add("TPCL-unset", "TPCL", {},
+        { "{AY;+00,1|}<LF>", "{SG;0000,0000,0160,0300,3,<DATA>|}<LF>", "{XS;I,0001,0002C3000|}<LF>" }, {});
+    add("SBPL-set", "SBPL", { "5", "4", "3", "2", "Yes" },
+        { "<ESC>A3H0024V0016<ESC>Z", "<ESC>CS5<ESC>Z", "<ESC>#E4<ESC>Z", "<ESC>PH0<ESC>Z", "<ESC>V0016<ESC>H0024<LF>" }, {});
+    add("SBPL-unset", "SBPL", {},
+        { "<ESC>A3H0000V0000<ESC>Z", "<ESC>CS4<ESC>Z", "<ESC>#E3<ESC>Z", "<ESC>PH1<ESC>Z", "<ESC>V0000<ESC>H0000<LF>" }, {});
+    add("JScript-set", "JSCRIPT", { "100", "7", "3", "2", "Yes" }, { "<CR>S3,2,10,15,20<CR>", "<CR>H100,7,T,R0<CR>" }, {});
+    add("JScript-unset", "JSCRIPT", {}, { "<CR>S0,0,10,15,20<CR>", "<CR>H150,0,D,R0<CR>" }, {});
+    // EPL carries only the media type; speed, density and offsets have no command there.
+    add("EPL-set", "EPL", { "5", "7", "3", "2", "Yes" }, { "Q80,20<CR><LF>O<CR><LF>N<CR><LF>" }, {});
+    add("EPL-unset", "EPL", {}, { "Q80,20<CR><LF>N<CR><LF>" }, {});
+    add("DP-set", "DP", { "5", "7", "3", "2", "Yes" },
+        { "Print Quality,Print Speed  5\"<CR><LF>", "Print Quality,Darkness  7\"<CR><LF>",
+          "Print Method,Ribbon (TTR)\"<CR><LF>", "<LF>PP3,2:PRBUF " }, {});
+    add("DP-unset", "DP", {}, { "<LF>PP0,0:PRBUF " }, { "Print Speed", "Darkness", "Print Method" });
+    add("EZPL-set", "EZPL", { "5", "7", "3", "2", "Yes" },
+        { "<CR>^S5<CR>^H07<CR>^P1<CR>^R03<CR>~Q+2<CR>^AT<CR>^L<CR>" }, {});
+    add("EZPL-unset", "EZPL", {}, { "<CR>^S4<CR>^H10<CR>^P1<CR>^R00<CR>~Q+0<CR>^L<CR>" }, {});
+}
+
+// The printing parameters, set as the host sets them, travel through PrintLabels to each of the
+// nine translators: the stream, decoded by the strict decoder of its language, carries them in
+// its commands as the language writes them.
+void TestDriverPrint::settingsReachTranslator()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, speed);
+    QFETCH(QString, density);
+    QFETCH(QString, xOffset);
+    QFETCH(QString, yOffset);
+    QFETCH(QString, thermal);
+    QFETCH(QList<QByteArray>, present);
+    QFETCH(QList<QByteArray>, absent);
+
+    peer.setScripts({ reply(online), reply(online), reply(printed) });
+    OrvantaLabelPrinterDriver driver;
+    driver.setProperty("PrinterName", zebraLabelA);
+    const QList<QPair<QString, QString>> parameters = {
+        { "PrinterLanguage", language }, { "PrintSpeed", speed }, { "Density", density },
+        { "XOffset", xOffset }, { "YOffset", yOffset }, { "UseThermalTransferPrinting", thermal } };
+    for (const auto &parameter : parameters)
+        QVERIFY(driver.SetParameter(parameter.first, parameter.second));
+    QString deviceId;
+    QVERIFY(driver.Open(deviceId));
+    peer.clearRequests();
+    QVERIFY(driver.PrintLabels(deviceId, PrintRequest::xml(20, 10, 1, { { QStringLiteral("A"), 1, QString() } }),
+                               QString()));
+
+    const QList<QByteArray> requests = peer.requests();
+    QCOMPARE(requests.size(), 2); // the online test and the job
+    Job job;
+    QVERIFY(parseJob(requests.at(1), &job));
+    QString error;
+    const QByteArray text = commands(language, job.data, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (const QByteArray &command : present)
+        QVERIFY2(text.contains(command), qPrintable(QStringLiteral("no %1 in %2").arg(QString::fromLatin1(command),
+                                                                                      QString::fromLatin1(text))));
+    for (const QByteArray &command : absent)
+        QVERIFY2(!text.contains(command), qPrintable(QString::fromLatin1(text)));
 }
 
 QTEST_MAIN(TestDriverPrint)
