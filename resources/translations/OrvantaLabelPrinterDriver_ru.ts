@@ -130,5 +130,9 @@
         <source>The template service is not available in this version</source>
         <translation>Сервис шаблонов недоступен в этой версии</translation>
     </message>
+    <message>
+        <source>%1 needs a %2 object, which exists only between the component's Init and its last Done</source>
+        <translation>Для %1 нужен объект %2, который существует только между Init компонента и его последним Done</translation>
+    </message>
 </context>
 </TS>

@@ -33,6 +33,26 @@
     </message>
 </context>
 <context>
+    <name>ExtendedPrinterSettings</name>
+    <!-- The host's settings form shows these captions as they are, in both languages. -->
+    <message>
+        <source>Printerspeed</source>
+        <translation>Printerspeed</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>Density</translation>
+    </message>
+    <message>
+        <source>XOffset</source>
+        <translation>XOffset</translation>
+    </message>
+    <message>
+        <source>YOffset</source>
+        <translation>YOffset</translation>
+    </message>
+</context>
+<context>
     <name>VirtualChannel</name>
     <message>
         <source>Win32 error (code %1): %2</source>

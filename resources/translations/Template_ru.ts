@@ -58,5 +58,9 @@
         <source>Element "%1" has more than %2 attributes</source>
         <translation>У элемента "%1" больше %2 атрибутов</translation>
     </message>
+    <message>
+        <source>Document type has more than %1 declarations</source>
+        <translation>В типе документа больше %1 объявлений</translation>
+    </message>
 </context>
 </TS>

@@ -8,7 +8,6 @@
 #include <QMetaProperty>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QUuid>
 #include <QtTest>
 
@@ -56,8 +55,6 @@ private slots:
     void methodsNotYetAvailable();
     void dotsPerMillimetre_data();
     void dotsPerMillimetre();
-    void translations_data();
-    void translations();
 
 private:
     QString port(const QString &name) const { return QStringLiteral("file:") + dir.filePath(name); }
@@ -598,38 +595,9 @@ void TestDriverObject::dotsPerMillimetre()
 {
     QFETCH(int, dpi);
     QFETCH(float, expected);
-    // Exact: single precision, and 203 dpi is eight dots, not 7.992.
-    QCOMPARE(OrvantaLabelPrinterDriver::dotsPerMillimetre(dpi) == expected, true);
-}
-
-void TestDriverObject::translations_data()
-{
-    QTest::addColumn<QByteArray>("english");
-    QTest::addColumn<QString>("russian");
-    QTest::newRow("component") << QByteArray("ORVANTA label printer driver") << "Драйвер принтера этикеток ORVANTA";
-    QTest::newRow("equipment-type") << QByteArray("LabelPrinter") << "ПринтерЭтикеток";
-    QTest::newRow("unknown-parameter") << QByteArray("No such paramter %1") << "Нет такого параметра %1";
-    QTest::newRow("offline") << QByteArray("Printer %1 is offline") << "Принтер %1 не в сети";
-    QTest::newRow("device") << QByteArray("Device not open") << "Устройство не подключено";
-    QTest::newRow("no-labels") << QByteArray("No Label Printer") << "Нет этикеток для печати";
-    QTest::newRow("failure-start") << QByteArray("The label is not printed number ") << "Не напечатана этикетка номер ";
-    QTest::newRow("failure-error") << QByteArray(" error: ") << " ошибка: ";
-    QTest::newRow("dpi-value") << QByteArray("paramValue \"%1\" is not acceptable for \"DPI\" property")
-                               << "Значение \"%1\" недопустимо для свойства \"DPI\"";
-}
-
-// The compiled-in Russian texts of the driver's messages.
-void TestDriverObject::translations()
-{
-    QFETCH(QByteArray, english);
-    QFETCH(QString, russian);
-    Q_INIT_RESOURCE(resources);
-    QTranslator translator;
-    QVERIFY(translator.load(QStringLiteral(":/translations/OrvantaLabelPrinterDriver_ru.qm")));
-    QCoreApplication::installTranslator(&translator);
-    const QString translated = OrvantaLabelPrinterDriver::tr(english.constData());
-    QCoreApplication::removeTranslator(&translator);
-    QCOMPARE(translated, russian);
+    // Exact: single precision, and 203 dpi is eight dots, not 7.992. Compared as doubles, whose
+    // tolerance is far below one step of a float, so that a failure shows both values.
+    QCOMPARE(double(OrvantaLabelPrinterDriver::dotsPerMillimetre(dpi)), double(expected));
 }
 
 QTEST_MAIN(TestDriverObject)

@@ -169,6 +169,7 @@ private slots:
     void init();
     void names_data();
     void names();
+    void propertiesThroughHost();
     void deviceTestAndMismatch();
     void printZplSingleColumn();
     void printTspl_data();
@@ -411,8 +412,13 @@ void TestHostEndToEnd::names_data()
     QTest::newRow("GetLastError") << "GetLastError" << "ПолучитьОшибку" << true << 7L;
     QTest::newRow("Open") << "Open" << "Подключить" << true << 10L;
     QTest::newRow("PrintLabels") << "PrintLabels" << "ПечатьЭтикеток" << true << 16L;
+    QTest::newRow("SaveTemplate, the last") << "SaveTemplate" << "СохранитьШаблон" << true << 20L;
     QTest::newRow("PrinterName") << "PrinterName" << "Принтер" << false << 1L;
+    // The one member without an alias: both indices give its English name.
+    QTest::newRow("DPI") << "DPI" << "DPI" << false << 2L;
     QTest::newRow("PrinterLanguage") << "PrinterLanguage" << "ЯзыкПринтера" << false << 3L;
+    QTest::newRow("UseThermalTransferPrinting") << "UseThermalTransferPrinting"
+                                                << "ИспользоватьТермотрансфернуюПечать" << false << 4L;
     QTest::newRow("PrintSpeed") << "PrintSpeed" << "СкоростьПечати" << false << 5L;
 }
 
@@ -443,6 +449,22 @@ void TestHostEndToEnd::names()
     QCOMPARE(TestHost::text(version), QStringLiteral("3.0.2"));
 }
 
+// Properties written and read as the host does: numbers as 32-bit values, the thermal mode as
+// a text in any case, read back in its own spelling.
+void TestHostEndToEnd::propertiesThroughHost()
+{
+    const auto restore = qScopeGuard([&] {
+        setProperty(QStringLiteral("DPI"), TestHost::int32(203));
+        setProperty(QStringLiteral("UseThermalTransferPrinting"), host.wide(QStringLiteral("Default")));
+    });
+    QVERIFY(setProperty(QStringLiteral("DPI"), TestHost::int32(300)));
+    const tVariant dpi = getProperty(QStringLiteral("DPI"));
+    QCOMPARE(dpi.type, HostType::Int32);
+    QCOMPARE(dpi.int32Value, 300);
+    QVERIFY(setProperty(QStringLiteral("UseThermalTransferPrinting"), host.wide(QStringLiteral("NO"))));
+    QCOMPARE(TestHost::text(getProperty(QStringLiteral("ИспользоватьТермотрансфернуюПечать"))), QStringLiteral("No"));
+}
+
 // The device test through the Russian alias, and a parameter the bridge cannot convert: the
 // host's error list receives the bridge's message and the call reports a false result.
 void TestHostEndToEnd::deviceTestAndMismatch()
@@ -450,7 +472,7 @@ void TestHostEndToEnd::deviceTestAndMismatch()
     QVERIFY(setParameter(QStringLiteral("PrinterName"), printersKey + QStringLiteral("LabelZ")));
     QVector<tVariant> parameters = { host.wide(QStringLiteral("old")), host.wide(QStringLiteral("old")) };
     const tVariant tested = call(QStringLiteral("ТестУстройства"), parameters);
-    QVERIFY(tested.type == HostType::Bool && tested.boolValue);
+    QCOMPARE(shown(tested), QStringLiteral("true"));
     QCOMPARE(TestHost::text(parameters.at(0)), QStringLiteral("Printer %1 is online").arg(displayName("LabelZ")));
     QCOMPARE(TestHost::text(parameters.at(1)), QString());
 
@@ -467,7 +489,7 @@ void TestHostEndToEnd::deviceTestAndMismatch()
 
     description = QVector<tVariant>(7, TestHost::empty());
     const tVariant again = call(QStringLiteral("ПолучитьОписание"), description);
-    QVERIFY(again.type == HostType::Bool && again.boolValue);
+    QCOMPARE(shown(again), QStringLiteral("true"));
     QCOMPARE(TestHost::text(description.at(0)), driverSource);
     QCOMPARE(TestHost::text(description.at(2)), QStringLiteral("LabelPrinter"));
     QCOMPARE(description.at(3).type, HostType::Int32);
@@ -482,7 +504,7 @@ void TestHostEndToEnd::printZplSingleColumn()
     // The printer list comes from the private scheduler only.
     QVector<tVariant> parameters = { TestHost::empty() };
     const tVariant listed = call(QStringLiteral("ПолучитьПараметры"), parameters);
-    QVERIFY(listed.type == HostType::Bool && listed.boolValue);
+    QCOMPARE(shown(listed), QStringLiteral("true"));
     const QString settings = TestHost::text(parameters.at(0));
     // Attributes in any order: the DOM does not keep one.
     const QRegularExpression item(QStringLiteral("<Item ([^>]*)>%1</Item>")
