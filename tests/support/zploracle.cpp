@@ -31,6 +31,9 @@ QList<QByteArray> splitJobs(const QByteArray &data)
 QList<QImage> render(const QList<QByteArray> &jobs, int widthMm, int heightMm, const QString &folder,
                      QString *error)
 {
+    *error = rendererMissing();
+    if (!error->isEmpty())
+        return {};
     static const QRegularExpression frame(QStringLiteral("\\^MUM\\^LH(-?\\d+),(-?\\d+)\\^PW(\\d+)\\^LL(\\d+)"));
     const QDir dir(folder);
     QJsonArray list;

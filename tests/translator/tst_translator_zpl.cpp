@@ -2,6 +2,7 @@
 #include "translatorfixtures.h"
 #include "streamcursor.h"
 #include "zpl_translator.h"
+#include "zploracle.h"
 
 #include <QtTest>
 
@@ -296,8 +297,8 @@ void TestTranslatorZpl::rendered_data()
     list.close();
 
     const QString script = QStringLiteral(TESTS_SOURCE_DIR "/zpl/render.js");
-    if (!QFile::exists(QStringLiteral(TESTS_SOURCE_DIR "/zpl/node_modules/zpl-renderer-js/package.json")))
-        qWarning("zpl-renderer-js is not installed: run npm ci in tests/zpl (test.sh does)");
+    if (!ZplOracle::rendererMissing().isEmpty())
+        qWarning("%s", qPrintable(ZplOracle::rendererMissing()));
     QString error;
     runTool(QStringLiteral("node"), {script, list.fileName()}, QByteArray(), &error);
     if (!error.isEmpty())
@@ -315,7 +316,8 @@ void TestTranslatorZpl::rendered()
     const PrintSettings s = m_renderJobs.value(name).first;
     const QImage label = m_renderJobs.value(name).second;
     QImage png(job + ".png");
-    QVERIFY2(!png.isNull(), "the ZPL renderer produced no image");
+    QVERIFY2(!png.isNull(), ZplOracle::rendererMissing().isEmpty() ? "the ZPL renderer produced no image"
+                                                                    : qPrintable(ZplOracle::rendererMissing()));
     QCOMPARE(png.width(), s.widthMm * 8);
     QCOMPARE(png.height(), s.heightMm * 8);
     const int x0 = xOffset * 8, y0 = yOffset * 8;
