@@ -65,15 +65,12 @@ int floorToDots(int mm, float dotsPerMm)
 ThermalTransferMode thermalTransferMode(const QString &text, bool *named = nullptr)
 {
     const QString lower = text.toLower();
+    const ThermalTransferMode mode = lower == QLatin1String("yes") ? ThermalTransferMode::Yes
+                                     : lower == QLatin1String("no") ? ThermalTransferMode::No
+                                                                    : ThermalTransferMode::Default;
     if (named)
-        *named = true;
-    if (lower == QLatin1String("yes"))
-        return ThermalTransferMode::Yes;
-    if (lower == QLatin1String("no"))
-        return ThermalTransferMode::No;
-    if (named)
-        *named = lower == QLatin1String("default");
-    return ThermalTransferMode::Default;
+        *named = mode != ThermalTransferMode::Default || lower == QLatin1String("default");
+    return mode;
 }
 
 // The published methods that cannot run without a Qt application object, and the class it
