@@ -518,6 +518,8 @@ void TolvarRecordDesigner::on_ExpressionAddActionButton_clicked()
     SetEnableForValue();
     expression.parts << action;
     CalculateResultFormula();
+    // The next value may be another date literal of the field still selected.
+    on_ExpressionFieldComboBox_currentIndexChanged(ui->ExpressionFieldComboBox->currentText());
 }
 
 void TolvarRecordDesigner::on_ExpressionDeleteButton_clicked()
