@@ -3,8 +3,9 @@
 
 #include "databaseformula.h"
 
+#include "jsonoracle.h"
+
 #include <QJsonDocument>
-#include <QProcess>
 #include <QtTest>
 
 using labels::Formatting;
@@ -45,22 +46,6 @@ QJsonValue json(const char *text)
     if (error.error != QJsonParseError::NoError)
         qFatal("bad test JSON %s: %s", text, qPrintable(error.errorString()));
     return document.array().first();
-}
-
-// Python's json module writes the same array compactly with sorted keys: an independent oracle
-// for the text form.
-QString pythonCanonical(const QString &text)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import json,sys; sys.stdout.buffer.write(json.dumps(json.loads(sys.stdin.buffer.read()"
-                                 ".decode('utf-8')), sort_keys=True, separators=(',',':'), ensure_ascii=False).encode('utf-8'))")});
-    python.write(text.toUtf8());
-    python.closeWriteChannel();
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        qFatal("python3 failed: %s", python.readAllStandardError().constData());
-    return QString::fromUtf8(python.readAllStandardOutput());
 }
 
 } // namespace
@@ -114,7 +99,7 @@ void TstDatabaseFormula::textForm()
     QVERIFY(DatabaseFormula::parse(stored, formula, error));
     QCOMPARE(error, QString());
     const QString written = DatabaseFormula::toText(formula);
-    QCOMPARE(written, pythonCanonical(stored));
+    QCOMPARE(written, pythonCanonicalJson(stored));
     QJsonArray again;
     QVERIFY(DatabaseFormula::parse(written, again, error));
     QCOMPARE(again, formula);
