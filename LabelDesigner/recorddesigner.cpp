@@ -350,18 +350,25 @@ void RecordDesigner::removeSave(QJsonObject &common)
     setSaveButtonMode(true);
 }
 
-void RecordDesigner::on_dbSaveButton_clicked()
+void RecordDesigner::editCommonParameters(const std::function<void(QJsonObject &)> &edit)
 {
-    QJsonArray valueArray = currentValueArray();
+    const QJsonArray valueArray = currentValueArray();
     if (valueArray.isEmpty())
         return;
     QJsonObject common = valueArray.first().toObject();
-    if (common.contains(QLatin1String("save_field")))
-        removeSave(common);
-    else
-        setSave(common);
+    edit(common);
     replaceValuePart(0, common);
     refresh();
+}
+
+void RecordDesigner::on_dbSaveButton_clicked()
+{
+    editCommonParameters([this](QJsonObject &common) {
+        if (common.contains(QLatin1String("save_field")))
+            removeSave(common);
+        else
+            setSave(common);
+    });
 }
 
 void RecordDesigner::setFormat(QJsonObject &common)
@@ -380,16 +387,12 @@ void RecordDesigner::removeFormat(QJsonObject &common)
 
 void RecordDesigner::on_formatButton_clicked()
 {
-    QJsonArray valueArray = currentValueArray();
-    if (valueArray.isEmpty())
-        return;
-    QJsonObject common = valueArray.first().toObject();
-    if (common.contains(QLatin1String("value_format")))
-        removeFormat(common);
-    else if (!ui->formatComboBox->currentText().isEmpty())
-        setFormat(common);
-    replaceValuePart(0, common);
-    refresh();
+    editCommonParameters([this](QJsonObject &common) {
+        if (common.contains(QLatin1String("value_format")))
+            removeFormat(common);
+        else if (!ui->formatComboBox->currentText().isEmpty())
+            setFormat(common);
+    });
 }
 
 void RecordDesigner::on_dbTablesComboBox_currentIndexChanged(const QString &tableName)

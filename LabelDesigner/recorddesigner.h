@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QValidator;
 
 namespace Ui {
@@ -65,6 +67,8 @@ private:
     // The value array written into the current element, and the element into the formula.
     void setCurrentValueArray(const QJsonArray &valueArray);
     void replaceValuePart(int index, const QJsonObject &part);
+    // The common parameters of the current dynamic element changed and written back.
+    void editCommonParameters(const std::function<void(QJsonObject &)> &edit);
     QJsonObject createElement(const QString &kind);
     QJsonValue askStaticValue();
     QJsonValue newDynamicValue() const;

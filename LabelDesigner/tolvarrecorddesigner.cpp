@@ -535,24 +535,25 @@ void TolvarRecordDesigner::on_ExpressionDeleteButton_clicked()
     CalculateResultFormula();
 }
 
+void TolvarRecordDesigner::setExpectingValue(bool value)
+{
+    ui->ExpressionAddValueButton->setEnabled(value);
+    ui->ExpressionTableComboBox->setEnabled(value);
+    ui->ExpressionFieldComboBox->setEnabled(value);
+    ui->ExpressionAddActionButton->setEnabled(!value);
+    ui->ExpressionActionComboBox->setEnabled(!value);
+    // Only an expression that ends with a value can be accepted.
+    ui->OkBtn->setEnabled(!value);
+}
+
 void TolvarRecordDesigner::SetEnableForValue()
 {
-    ui->ExpressionAddValueButton->setEnabled(true);
-    ui->ExpressionTableComboBox->setEnabled(true);
-    ui->ExpressionFieldComboBox->setEnabled(true);
-    ui->ExpressionAddActionButton->setEnabled(false);
-    ui->ExpressionActionComboBox->setEnabled(false);
-    ui->OkBtn->setEnabled(false);
+    setExpectingValue(true);
 }
 
 void TolvarRecordDesigner::SetEnableForAction()
 {
-    ui->ExpressionAddValueButton->setEnabled(false);
-    ui->ExpressionTableComboBox->setEnabled(false);
-    ui->ExpressionFieldComboBox->setEnabled(false);
-    ui->ExpressionAddActionButton->setEnabled(true);
-    ui->ExpressionActionComboBox->setEnabled(true);
-    ui->OkBtn->setEnabled(true);
+    setExpectingValue(false);
 }
 
 void TolvarRecordDesigner::CalculateResultFormula()
@@ -765,28 +766,28 @@ void TolvarRecordDesigner::LimitCharacters_Value()
     ui->FormulaLabel->setText(TolvarFormula::limitText(text, limit));
 }
 
-void TolvarRecordDesigner::LimitCharacters_Exp()
+bool TolvarRecordDesigner::limitList(QStringList &list)
 {
-    if (expression.parts.isEmpty())
-        return;
+    if (list.isEmpty())
+        return false;
     int start = 0;
     QString limit;
-    if (!LimitCharacters_getCharFromList(expression.parts, start, limit))
-        return;
-    TolvarFormula::limitParts(expression.parts, start, limit);
-    CalculateResultFormula();
+    if (!LimitCharacters_getCharFromList(list, start, limit))
+        return false;
+    TolvarFormula::limitParts(list, start, limit);
+    return true;
+}
+
+void TolvarRecordDesigner::LimitCharacters_Exp()
+{
+    if (limitList(expression.parts))
+        CalculateResultFormula();
 }
 
 void TolvarRecordDesigner::LimitCharacters_Barcode()
 {
-    if (barcode.items.isEmpty())
-        return;
-    int start = 0;
-    QString limit;
-    if (!LimitCharacters_getCharFromList(barcode.items, start, limit))
-        return;
-    TolvarFormula::limitParts(barcode.items, start, limit);
-    UpdateBarcodeFormula();
+    if (limitList(barcode.items))
+        UpdateBarcodeFormula();
 }
 
 bool TolvarRecordDesigner::LimitCharacters_getChar(QString &text)

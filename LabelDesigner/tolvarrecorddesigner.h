@@ -107,6 +107,9 @@ private:
     };
 
     void startExpression(RecordType type);
+    void setExpectingValue(bool value);
+    // Asks the start item and the limit and limits the list; false when nothing changed.
+    bool limitList(QStringList &list);
     bool askLiteral(QString &literal);
     void inputError(const QString &message);
     // The formula name of the selected entry of a field list, or of the first entry of the

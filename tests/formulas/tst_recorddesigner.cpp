@@ -4,10 +4,10 @@
 
 #include "recorddesigner.h"
 
+#include "formulafixtures.h"
 #include "formulatestkit.h"
 #include "jsonoracle.h"
 #include "modalscript.h"
-#include "templatereader.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -27,25 +27,9 @@ using labels::Formatting;
 
 namespace {
 
-const char *const databaseId = "2D1C6A83-6E0A-47B8-8FF0-2F916D243895";
-
-// The expression tables as the template reader reads them.
-QList<Formatting::ExpressionTable> readTables(const QString &tablesXml)
-{
-    const QString xml = QStringLiteral("<Data><Formatting Width=\"40\" Height=\"30\"/><ExpressionData appId=\"%1\">%2"
-                                       "</ExpressionData><Labels/></Data>")
-                            .arg(QLatin1String(databaseId), tablesXml);
-    Formatting tmpl;
-    QList<labels::LabelData> labels;
-    TemplateReader reader;
-    if (!reader.read(xml, tmpl, labels))
-        qFatal("template does not read: %s", qPrintable(reader.errorString()));
-    return tmpl.tables;
-}
-
 QList<Formatting::ExpressionTable> sampleTables()
 {
-    return readTables(QStringLiteral(
+    return FormulaFixtures::readExpressionTables(QStringLiteral(
         "<Table visibleName=\"Goods\" serviceName=\"goods\">"
         "<Field visibleName=\"Price\" serviceName=\"price\" type=\"double\"/>"
         "<Field visibleName=\"Qty\" serviceName=\"qty\" type=\"int\"/>"

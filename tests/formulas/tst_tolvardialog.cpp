@@ -4,9 +4,9 @@
 
 #include "tolvarrecorddesigner.h"
 
+#include "formulafixtures.h"
 #include "formulatestkit.h"
 #include "modalscript.h"
-#include "templatereader.h"
 #include "tolvarcatalogue.h"
 #include "tolvarformula.h"
 
@@ -18,10 +18,10 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include <ctime>
 #include <memory>
 
 using namespace FormulaTestKit;
+using FormulaFixtures::localMsecs;
 using labels::Formatting;
 
 namespace {
@@ -36,15 +36,7 @@ const char *const sampleUserFields =
 
 Formatting::UserFields userFields(const QString &xml = QString::fromLatin1(sampleUserFields))
 {
-    const QString document = QStringLiteral("<Data><Formatting Width=\"40\" Height=\"30\" TolvarSmartPrint=\"04021986\">%1"
-                                            "</Formatting><Labels/></Data>")
-                                 .arg(xml);
-    Formatting tmpl;
-    QList<labels::LabelData> labels;
-    TemplateReader reader;
-    if (!reader.read(document, tmpl, labels))
-        qFatal("template does not read: %s", qPrintable(reader.errorString()));
-    return tmpl.userFields;
+    return FormulaFixtures::readUserFields(xml);
 }
 
 std::unique_ptr<TolvarRecordDesigner> open(bool barcode, const QString &value,
@@ -75,16 +67,6 @@ QComboBox *list(QWidget *dialog, const char *name)
 QTabWidget *tabs(QWidget *dialog)
 {
     return widget<QTabWidget>(dialog, "tabWidget");
-}
-
-qint64 localMsecs(int year, int month, int day)
-{
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_isdst = -1;
-    return qint64(std::mktime(&t)) * 1000;
 }
 
 } // namespace

@@ -5,34 +5,20 @@
 #include "tolvarcatalogue.h"
 #include "tolvarformula.h"
 
-#include "templatereader.h"
+#include "formulafixtures.h"
 
 #include <QtTest>
-
-#include <ctime>
 
 using labels::Formatting;
 using Catalogue = TolvarCatalogue;
 using Formula = TolvarFormula;
+using FormulaFixtures::localMsecs;
+using FormulaFixtures::readUserFields;
 
 Q_DECLARE_METATYPE(TolvarFormula::Kind)
 Q_DECLARE_METATYPE(TolvarCatalogue::RecordType)
 
 namespace {
-
-// The user fields as the template reader files them, from template XML.
-Formatting::UserFields readUserFields(const QString &userFieldsXml)
-{
-    const QString xml = QStringLiteral("<Data><Formatting Width=\"40\" Height=\"30\" TolvarSmartPrint=\"04021986\">%1"
-                                       "</Formatting><Labels/></Data>")
-                            .arg(userFieldsXml);
-    Formatting tmpl;
-    QList<labels::LabelData> labels;
-    TemplateReader reader;
-    if (!reader.read(xml, tmpl, labels))
-        qFatal("template does not read: %s", qPrintable(reader.errorString()));
-    return tmpl.userFields;
-}
 
 QStringList names(const QList<Catalogue::Entry> &entries)
 {
@@ -56,18 +42,6 @@ QStringList groupTitles(const QList<int> &groups)
     for (int g : groups)
         result << Catalogue::groupNames().at(g);
     return result;
-}
-
-// The C library's own reading of a local time: an oracle independent of Qt's time zone code.
-qint64 localMsecs(int year, int month, int day, int hour)
-{
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_isdst = -1;
-    return qint64(std::mktime(&t)) * 1000;
 }
 
 } // namespace
