@@ -1,0 +1,36 @@
+#ifndef FORMULATESTKIT_H
+#define FORMULATESTKIT_H
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+#include <QWidget>
+
+// What a person does with the formula dialogs' widgets, as synthetic events: pick a list
+// entry with the keyboard, click a button or a tab, type into a field. Each returns false
+// (and leaves a test failure) when the widget would not let a person do it.
+namespace FormulaTestKit {
+
+// A widget of a dialog by its object name; a test failure when there is none.
+template<typename T>
+T *widget(QWidget *dialog, const char *name)
+{
+    T *found = dialog->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qWarning("no widget %s", name);
+    return found;
+}
+
+bool choose(QComboBox *combo, const QString &text);
+bool click(QAbstractButton *button);
+bool clickTab(QTabWidget *tabs, int index);
+bool typeInto(QWidget *edit, const QString &text);
+QStringList items(const QComboBox *combo);
+// The dialog's picture, saved as build/screenshots/NAME.png for people to look at.
+void saveScreenshot(QWidget *dialog, const QString &name);
+
+} // namespace FormulaTestKit
+
+#endif

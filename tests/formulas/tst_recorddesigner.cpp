@@ -1,0 +1,634 @@
+// The database-field formula dialog driven as a person uses it: elements added and removed,
+// fields picked, fixed values typed, operators, types, formats and save targets chosen, and
+// the boxes it shows answered. The stored text is judged by Python's json module.
+
+#include "recorddesigner.h"
+
+#include "formulafixtures.h"
+#include "formulatestkit.h"
+#include "jsonoracle.h"
+#include "modalscript.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace FormulaTestKit;
+using labels::Formatting;
+
+namespace {
+
+QList<Formatting::ExpressionTable> sampleTables()
+{
+    return FormulaFixtures::readExpressionTables(QStringLiteral(
+        "<Table visibleName=\"Goods\" serviceName=\"goods\">"
+        "<Field visibleName=\"Price\" serviceName=\"price\" type=\"double\"/>"
+        "<Field visibleName=\"Qty\" serviceName=\"qty\" type=\"int\"/>"
+        "<Field visibleName=\"DocDate\" serviceName=\"doc_date\" type=\"datetime\"/>"
+        "<Field visibleName=\"Name\" serviceName=\"name\"/>"
+        "<Field visibleName=\"Count\" serviceName=\"count\" type=\"Int\"/></Table>"
+        "<Table visibleName=\"Totals\" serviceName=\"totals\">"
+        "<Field visibleName=\"Total\" serviceName=\"total\" type=\"double\"/>"
+        "<Field visibleName=\"Note\" serviceName=\"note\" type=\"string\"/></Table>"
+        "<Table visibleName=\"Archive\" serviceName=\"archive\" availableForSaving=\"false\">"
+        "<Field visibleName=\"Old\" serviceName=\"old\"/></Table>"));
+}
+
+struct Opened
+{
+    std::unique_ptr<RecordDesigner> dialog;
+    QStringList boxes; // what the boxes shown while it was built said
+};
+
+Opened open(const QString &json, const QList<Formatting::ExpressionTable> &tables = sampleTables(),
+            bool answerBox = false)
+{
+    Opened opened;
+    ModalScript script;
+    if (answerBox)
+        script.then(ModalScript::press(QStringLiteral("OK")));
+    opened.dialog.reset(new RecordDesigner(json, tables));
+    opened.boxes = script.log();
+    opened.dialog->show();
+    if (!QTest::qWaitForWindowExposed(opened.dialog.get()))
+        qWarning("dialog not exposed");
+    return opened;
+}
+
+QComboBox *list(QWidget *dialog, const char *name)
+{
+    return widget<QComboBox>(dialog, name);
+}
+
+QPushButton *button(QWidget *dialog, const char *name)
+{
+    return widget<QPushButton>(dialog, name);
+}
+
+QRadioButton *radio(QWidget *dialog, const char *name)
+{
+    return widget<QRadioButton>(dialog, name);
+}
+
+QWidget *page(QWidget *dialog)
+{
+    return widget<QStackedWidget>(dialog, "stackedWidget")->currentWidget();
+}
+
+QAbstractButton *ok(QWidget *dialog)
+{
+    return widget<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok);
+}
+
+// Add element, answering the kind and, for a static one, its text.
+bool addElement(QWidget *dialog, const QString &kind, const QString &text = QString())
+{
+    ModalScript script;
+    script.then(ModalScript::chooseItem(kind));
+    if (kind == QLatin1String("Static"))
+        script.then(ModalScript::typeText(text));
+    if (!click(button(dialog, "addElementButton")))
+        return false;
+    if (!QTest::qWaitFor([&] { return script.done(); }, 5000))
+        return false;
+    const QString expected = kind == QLatin1String("Static")
+        ? QStringLiteral("Add new formula element | Select element type\nEnter text value | Value")
+        : QStringLiteral("Add new formula element | Select element type");
+    const QString seen = script.log().join(QLatin1Char('\n'));
+    if (seen != expected)
+        qWarning("boxes seen: %s", qPrintable(seen));
+    return seen == expected;
+}
+
+bool addField(QWidget *dialog, const QString &table, const QString &field)
+{
+    return click(radio(dialog, "dbFieldRadioButton")) && choose(list(dialog, "dbTablesComboBox"), table)
+        && choose(list(dialog, "dbTableFieldsComboBox"), field) && click(button(dialog, "addValueButton"));
+}
+
+bool addFixed(QWidget *dialog, const QString &value)
+{
+    return click(radio(dialog, "fixedValueRadioButton")) && typeInto(widget<QLineEdit>(dialog, "fixedValueEdit"), value)
+        && click(button(dialog, "addValueButton"));
+}
+
+bool addAction(QWidget *dialog, const QString &action)
+{
+    return choose(list(dialog, "actionsComboBox"), action) && click(button(dialog, "addActionButton"));
+}
+
+const char *const builtFormula = R"([
+  {"element_type": "static", "element_value": "Total: "},
+  {"element_type": "dynamic", "element_value": [
+    {"value_type": "double", "value_format": "2", "save_table": "totals", "save_field": "total"},
+    {"value_part_type": "variable", "value_part": "price", "value_part_table": "goods", "value_part_action": "*"},
+    {"value_part_type": "fixed", "value_part": "1.5", "value_part_table": "goods"}]}
+])";
+
+} // namespace
+
+class TstRecordDesigner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layout();
+    void opensEmptyText();
+    void opensEmptyFormula();
+    void buildsAFormula();
+    void reopensWhatItBuilt();
+    void dateTimeUnits();
+    void fieldTypesOffered_data();
+    void fieldTypesOffered();
+    void typeChangeDropsTheFormatOnly();
+    void fixedValuesFollowTheType();
+    void removingValuesAndActions();
+    void removingElements();
+    void addingAfterAFaultyElement();
+    void okWithAFaultyElement();
+    void cancelledStaticInputKeepsTheElementEditable();
+    void threeElementsOpenOnTheLast();
+    void notJsonShowsOneBox();
+    void objectAtTopOpensEmpty();
+    void unknownMembersSurviveAnEdit();
+    void unknownValueTypeIsNotRewritten();
+    void emptyValueArray();
+    void templateWithoutTables();
+    void hostileFormulas_data();
+    void hostileFormulas();
+};
+
+void TstRecordDesigner::layout()
+{
+    auto opened = open(QString());
+    QWidget *d = opened.dialog.get();
+    QCOMPARE(d->windowTitle(), QStringLiteral("Label fields formula designer"));
+    QCOMPARE(d->size(), QSize(534, 550));
+    QCOMPARE(items(list(d, "valueTypeComboBox")), (QStringList{"Integer", "Double", "Text", "DateTime"}));
+    QCOMPARE(list(d, "valueTypeComboBox")->itemData(3).toString(), QStringLiteral("datetime"));
+    QCOMPARE(items(list(d, "dbTablesComboBox")), (QStringList{"Goods", "Totals", "Archive"}));
+    QCOMPARE(items(list(d, "dbSaveTablesComboBox")), (QStringList{"Goods", "Totals"}));
+    QCOMPARE(items(list(d, "formatComboBox")), (QStringList{"00", "000", "0000", "00000"}));
+    QCOMPARE(items(list(d, "actionsComboBox")), (QStringList{"+", "-", "*", "/"}));
+    QCOMPARE(widget<QCheckBox>(d, "enableUnitsCheckBox")->width(), 130);
+    QCOMPARE(widget<QLabel>(d, "tableFieldTitle")->width(), 78);
+    QCOMPARE(button(d, "addElementButton")->toolTip(), QStringLiteral("Add a new element to the end of the formula."));
+    QCOMPARE(widget<QLabel>(d, "formulaLabel")->toolTip().split(QLatin1Char('\n')).size(), 5);
+    QVERIFY(!radio(d, "dbFieldRadioButton")->isChecked());
+    QVERIFY(!radio(d, "fixedValueRadioButton")->isChecked());
+    QCOMPARE(page(d)->objectName(), QStringLiteral("valuesPage"));
+}
+
+void TstRecordDesigner::opensEmptyText()
+{
+    auto opened = open(QString());
+    QWidget *d = opened.dialog.get();
+    QCOMPARE(opened.boxes, QStringList());
+    QCOMPARE(list(d, "formulaElementsComboBox")->count(), 0);
+    QVERIFY(!list(d, "valueTypeComboBox")->isEnabled());
+    QVERIFY(!button(d, "dbSaveButton")->isEnabled());
+    QVERIFY(!widget<QStackedWidget>(d, "stackedWidget")->isEnabled());
+    QCOMPARE(opened.dialog->formulaString(), QString());
+    QCOMPARE(opened.dialog->jsonValue(), QStringLiteral("[]"));
+    QSignalSpy accepted(opened.dialog.get(), &QDialog::accepted);
+    QVERIFY(click(ok(d)));
+    QCOMPARE(accepted.count(), 1);
+}
+
+void TstRecordDesigner::opensEmptyFormula()
+{
+    auto opened = open(QStringLiteral("[]"));
+    QWidget *d = opened.dialog.get();
+    QCOMPARE(list(d, "formulaElementsComboBox")->count(), 0);
+    QVERIFY(list(d, "valueTypeComboBox")->isEnabled());
+    QCOMPARE(opened.dialog->jsonValue(), QStringLiteral("[]"));
+    QCOMPARE(opened.dialog->formulaString(), QString());
+}
+
+void TstRecordDesigner::buildsAFormula()
+{
+    auto opened = open(QString());
+    QWidget *d = opened.dialog.get();
+    QVERIFY(addElement(d, QStringLiteral("Static"), QStringLiteral("Total: ")));
+    QVERIFY(!list(d, "valueTypeComboBox")->isEnabled());
+    QVERIFY(addElement(d, QStringLiteral("Dynamic")));
+    QCOMPARE(list(d, "formulaElementsComboBox")->currentIndex(), 1);
+    QVERIFY(radio(d, "dbFieldRadioButton")->isChecked());
+    QVERIFY(choose(list(d, "valueTypeComboBox"), QStringLiteral("Double")));
+    QCOMPARE(items(list(d, "formatComboBox")), (QStringList{"0,00", "0,000", "0,0000", "0,00000"}));
+
+    QVERIFY(choose(list(d, "dbSaveTablesComboBox"), QStringLiteral("Totals")));
+    QCOMPARE(items(list(d, "dbSaveFieldsComboBox")), (QStringList{"Total", "Note"}));
+    QVERIFY(choose(list(d, "dbSaveFieldsComboBox"), QStringLiteral("Total")));
+    QCOMPARE(button(d, "dbSaveButton")->text(), QStringLiteral("Save to database"));
+    QVERIFY(click(button(d, "dbSaveButton")));
+    QCOMPARE(button(d, "dbSaveButton")->text(), QStringLiteral("Remove save"));
+    QCOMPARE(button(d, "dbSaveButton")->toolTip(),
+             QStringLiteral("Press to remove the result of calculation of the current element from the database."));
+    QVERIFY(!list(d, "dbSaveTablesComboBox")->isEnabled());
+
+    QVERIFY(choose(list(d, "formatComboBox"), QStringLiteral("0,00")));
+    QVERIFY(click(button(d, "formatButton")));
+    QCOMPARE(button(d, "formatButton")->text(), QStringLiteral("Remove format"));
+    QVERIFY(!list(d, "formatComboBox")->isEnabled());
+
+    QVERIFY(addField(d, QStringLiteral("Goods"), QStringLiteral("Price")));
+    QCOMPARE(page(d)->objectName(), QStringLiteral("actionsPage"));
+    QVERIFY(addAction(d, QStringLiteral("*")));
+    QCOMPARE(page(d)->objectName(), QStringLiteral("valuesPage"));
+    QVERIFY(addFixed(d, QStringLiteral("1.5")));
+    QCOMPARE(page(d)->objectName(), QStringLiteral("actionsPage"));
+
+    QCOMPARE(opened.dialog->formulaString(),
+             QStringLiteral("Formula element(Total: ) + Formula element(Total=[Double]{0,00}Price*1.5)"));
+    QCOMPARE(items(list(d, "formulaElementsComboBox")), (QStringList{"Total: ", "Total=[Double]{0,00}Price*1.5"}));
+    QCOMPARE(opened.dialog->jsonValue(), pythonCanonicalJson(QString::fromLatin1(builtFormula)));
+    saveScreenshot(d, QStringLiteral("record_designer"));
+    QSignalSpy accepted(opened.dialog.get(), &QDialog::accepted);
+    QVERIFY(click(ok(d)));
+    QCOMPARE(accepted.count(), 1);
+}
+
+void TstRecordDesigner::reopensWhatItBuilt()
+{
+    const QString stored = pythonCanonicalJson(QString::fromLatin1(builtFormula));
+    auto opened = open(stored);
+    QWidget *d = opened.dialog.get();
+    QCOMPARE(list(d, "formulaElementsComboBox")->currentIndex(), 1);
+    QCOMPARE(list(d, "valueTypeComboBox")->currentText(), QStringLiteral("Double"));
+    QCOMPARE(button(d, "dbSaveButton")->text(), QStringLiteral("Remove save"));
+    QCOMPARE(button(d, "formatButton")->text(), QStringLiteral("Remove format"));
+    QCOMPARE(page(d)->objectName(), QStringLiteral("actionsPage"));
+    QCOMPARE(opened.dialog->jsonValue(), stored);
+    QCOMPARE(opened.dialog->formulaString(),
+             QStringLiteral("Formula element(Total: ) + Formula element(Total=[Double]{0,00}Price*1.5)"));
+    // The static element: its controls are off.
+    QVERIFY(choose(list(d, "formulaElementsComboBox"), QStringLiteral("Total: ")));
+    QVERIFY(!list(d, "valueTypeComboBox")->isEnabled());
+    QVERIFY(!widget<QStackedWidget>(d, "stackedWidget")->isEnabled());
+}
+
+void TstRecordDesigner::dateTimeUnits()
+{
+    auto opened = open(QStringLiteral("[]"));
+    QWidget *d = opened.dialog.get();
+    QVERIFY(choose(list(d, "valueTypeComboBox"), QStringLiteral("DateTime")));
+    QVERIFY(addElement(d, QStringLiteral("Dynamic")));
+    QCOMPARE(items(list(d, "unitsComboBox")), (QStringList{"Days", "Hours", "Minutes", "Months", "Years"}));
+    QCOMPARE(items(list(d, "actionsComboBox")), (QStringList{"+", "-"}));
+    QVERIFY(addField(d, QStringLiteral("Goods"), QStringLiteral("DocDate")));
+    QVERIFY(addAction(d, QStringLiteral("+")));
+    QVERIFY(!list(d, "unitsComboBox")->isEnabled());
+    QVERIFY(click(widget<QCheckBox>(d, "enableUnitsCheckBox")));
+    QVERIFY(choose(list(d, "unitsComboBox"), QStringLiteral("Days")));
+    // Amounts are whole and not negative.
+    QVERIFY(click(radio(d, "fixedValueRadioButton")));
+    QVERIFY(typeInto(widget<QLineEdit>(d, "fixedValueEdit"), QStringLiteral("x-")));
+    QCOMPARE(widget<QLineEdit>(d, "fixedValueEdit")->text(), QString());
+    QVERIFY(addFixed(d, QStringLiteral("-3")));
+    QCOMPARE(opened.dialog->formulaString(), QStringLiteral("Formula element([DateTime]DocDate +3 Days)"));
+    QCOMPARE(opened.dialog->jsonValue(),
+             pythonCanonicalJson(QStringLiteral(
+                 R"([{"element_type":"dynamic","element_value":[{"value_type":"datetime"},)"
+                 R"({"value_part_type":"variable","value_part":"doc_date","value_part_table":"goods","value_part_unit":"dt","value_part_action":"+"},)"
+                 R"({"value_part_type":"fixed","value_part":"3","value_part_table":"goods","value_part_unit":"Days"}]}])")));
+    QSignalSpy accepted(opened.dialog.get(), &QDialog::accepted);
+    QVERIFY(click(ok(d)));
+    QCOMPARE(accepted.count(), 1);
+}
+
+void TstRecordDesigner::fieldTypesOffered_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("int") << "Integer" << QStringList{"Qty", "Name"};
+    QTest::newRow("double") << "Double" << QStringList{"Price", "Name"};
+    QTest::newRow("string") << "Text" << QStringList{"Name"};
+    QTest::newRow("datetime") << "DateTime" << QStringList{"DocDate", "Name"};
+}
+
+void TstRecordDesigner::fieldTypesOffered()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, fields);
+    auto opened = open(QStringLiteral("[]"));
+    QWidget *d = opened.dialog.get();
+    QVERIFY(choose(list(d, "valueTypeComboBox"), type));
+    QVERIFY(addElement(d, QStringLiteral("Dynamic")));
+    QVERIFY(choose(list(d, "dbTablesComboBox"), QStringLiteral("Goods")));
+    QCOMPARE(items(list(d, "dbTableFieldsComboBox")), fields);
+}
+
+void TstRecordDesigner::typeChangeDropsTheFormatOnly()
+{
+    auto opened = open(QStringLiteral(R"([{"element_type":"dynamic","element_value":[{"value_type":"double","value_format":"3",)"
+                                      R"("save_table":"totals","save_field":"total"},{"value_part_type":"variable","value_part":"price",)"
+                                      R"("value_part_table":"goods"}]}])"));
+    QWidget *d = opened.dialog.get();
+    QCOMPARE(opened.dialog->formulaString(), QStringLiteral("Formula element(Total=[Double]{0,000}Price)"));
+    QVERIFY(choose(list(d, "valueTypeComboBox"), QStringLiteral("Integer")));
+    QCOMPARE(opened.dialog->formulaString(), QStringLiteral("Formula element(Total=[Integer]Price)"));
+    QCOMPARE(button(d, "formatButton")->text(), QStringLiteral("Set format"));
+    QCOMPARE(button(d, "dbSaveButton")->text(), QStringLiteral("Remove save"));
+    QVERIFY(choose(list(d, "formatComboBox"), QStringLiteral("0000")));
+    QVERIFY(click(button(d, "formatButton")));
+    QCOMPARE(opened.dialog->formulaString(), QStringLiteral("Formula element(Total=[Integer]{0000}Price)"));
+    QVERIFY(opened.dialog->jsonValue().contains(QLatin1String(R"("value_format":"4")")));
+    // A format typed by the user is stored by the same rule.
+    QVERIFY(click(button(d, "formatButton")));
+    QVERIFY(choose(list(d, "valueTypeComboBox"), QStringLiteral("Double")));
+    QVERIFY(typeInto(list(d, "formatComboBox"), QStringLiteral("0,0")));
+    QTest::keyClick(list(d, "formatComboBox"), Qt::Key_Delete); // the completed rest of "0,00"
+    QCOMPARE(list(d, "formatComboBox")->currentText(), QStringLiteral("0,0"));
+    QVERIFY(click(button(d, "formatButton")));
+    QVERIFY(opened.dialog->jsonValue().contains(QLatin1String(R"("value_format":"1")")));
+    QCOMPARE(opened.dialog->formulaString(), QStringLiteral("Formula element(Total=[Double]{0,0}Price)"));
+}
+
+void TstRecordDesigner::fixedValuesFollowTheType()
+{
+    auto opened = open(QStringLiteral("[]"));
+    QWidget *d = opened.dialog.get();
+    QVERIFY(choose(list(d, "valueTypeComboBox"), QStringLiteral("Text")));
+    QVERIFY(addElement(d, QStringLiteral("Dynamic")));
+    QVERIFY(!list(d, "formatComboBox")->isEnabled());
+    QCOMPARE(items(list(d, "actionsComboBox")), QStringList{"+"});
+    QVERIFY(click(radio(d, "fixedValueRadioButton")));
+    QVERIFY(typeInto(widget<QLineEdit>(d, "fixedValueEdit"), QStringLiteral("abc")));
+    // Switched to a number type, the typed text no longer fits and is not added.
+    QVERIFY(choose(list(d, "valueTypeComboBox"), QStringLiteral("Integer")));
+    QVERIFY(click(radio(d, "fixedValueRadioButton")));
+    QCOMPARE(widget<QLineEdit>(d, "fixedValueEdit")->text(), QStringLiteral("abc"));
+    QVERIFY(click(button(d, "addValueButton")));
+    QCOMPARE(opened.dialog->formulaString(), QStringLiteral("Formula element([Integer])"));
+    QVERIFY(addFixed(d, QStringLiteral("12a3")));
+    QCOMPARE(opened.dialog->formulaString(), QStringLiteral("Formula element([Integer]123)"));
+    // An empty fixed value adds nothing.
+    QVERIFY(addAction(d, QStringLiteral("-")));
+    QVERIFY(typeInto(widget<QLineEdit>(d, "fixedValueEdit"), QString()));
+    QVERIFY(click(button(d, "addValueButton")));
+    QCOMPARE(opened.dialog->formulaString(), QStringLiteral("Formula element([Integer]123-)"));
+}
+
+void TstRecordDesigner::removingValuesAndActions()
+{
+    auto opened = open(QStringLiteral(R"([{"element_type":"dynamic","element_value":[{"value_type":"int"}]}])"));
+    QWidget *d = opened.dialog.get();
+    const QString before = opened.dialog->jsonValue();
+    QCOMPARE(page(d)->objectName(), QStringLiteral("valuesPage"));
+    QVERIFY(click(button(d, "removePreviousAction")));
+    QCOMPARE(opened.dialog->jsonValue(), before);
+    QCOMPARE(page(d)->objectName(), QStringLiteral("valuesPage"));
+
+    QVERIFY(addField(d, QStringLiteral("Goods"), QStringLiteral("Qty")));
+    QVERIFY(addAction(d, QStringLiteral("/")));
+    QCOMPARE(opened.dialog->formulaString(), QStringLiteral("Formula element([Integer]Qty/)"));
+    QVERIFY(click(button(d, "removePreviousAction")));
+    QCOMPARE(opened.dialog->formulaString(), QStringLiteral("Formula element([Integer]Qty)"));
+    QCOMPARE(page(d)->objectName(), QStringLiteral("actionsPage"));
+    QVERIFY(click(button(d, "removePreviousValueButton")));
+    QCOMPARE(opened.dialog->formulaString(), QStringLiteral("Formula element([Integer])"));
+    QCOMPARE(opened.dialog->jsonValue(), before);
+    QCOMPARE(page(d)->objectName(), QStringLiteral("valuesPage"));
+}
+
+void TstRecordDesigner::removingElements()
+{
+    auto opened = open(QStringLiteral(R"([{"element_type":"static","element_value":"a"},{"element_type":"static","element_value":"b"}])"));
+    QWidget *d = opened.dialog.get();
+    QVERIFY(choose(list(d, "formulaElementsComboBox"), QStringLiteral("a")));
+    QVERIFY(click(button(d, "removeElementButton")));
+    QCOMPARE(opened.dialog->jsonValue(), QStringLiteral(R"([{"element_type":"static","element_value":"b"}])"));
+    QVERIFY(click(button(d, "removeElementButton")));
+    QCOMPARE(opened.dialog->jsonValue(), QStringLiteral("[]"));
+    QCOMPARE(opened.dialog->formulaString(), QString());
+    QVERIFY(!list(d, "valueTypeComboBox")->isEnabled());
+    QVERIFY(click(button(d, "removeElementButton")));
+    QCOMPARE(opened.dialog->jsonValue(), QStringLiteral("[]"));
+}
+
+void TstRecordDesigner::addingAfterAFaultyElement()
+{
+    auto opened = open(QStringLiteral(R"([{"element_type":"dynamic","element_value":[{"value_type":"double"},)"
+                                      R"({"value_part_type":"fixed","value_part":"","value_part_action":"+"}]}])"));
+    ModalScript script;
+    script.then(ModalScript::press(QStringLiteral("OK")));
+    QVERIFY(click(button(opened.dialog.get(), "addElementButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(script.log(),
+             QStringList{"Error | Last formula element contain errors: Value part is empty!\nFormula element contains action, "
+                         "but no value specified after action!\n\nPlease correct errors, before adding new element."});
+    QCOMPARE(list(opened.dialog.get(), "formulaElementsComboBox")->count(), 1);
+}
+
+void TstRecordDesigner::okWithAFaultyElement()
+{
+    const QString faulty = QStringLiteral(R"([{"element_type":"static","element_value":"ok"},)"
+                                          R"({"element_type":"dynamic","element_value":[{"value_type":"int"}]}])");
+    const QString box = QStringLiteral("Error | Formula contains errors: No values specified in the formula element.\n\n"
+                                       "Press Ok to edit formula or Cancel to discard changes.");
+    auto opened = open(faulty);
+    QSignalSpy accepted(opened.dialog.get(), &QDialog::accepted);
+    QSignalSpy rejected(opened.dialog.get(), &QDialog::rejected);
+    ModalScript script;
+    script.then(ModalScript::press(QStringLiteral("OK")));
+    QVERIFY(click(ok(opened.dialog.get())));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(script.log(), QStringList{box});
+    QVERIFY(opened.dialog->isVisible());
+    QCOMPARE(accepted.count() + rejected.count(), 0);
+    QCOMPARE(opened.dialog->jsonValue(), pythonCanonicalJson(faulty));
+
+    script.clearLog();
+    script.then(ModalScript::press(QStringLiteral("Cancel")));
+    QVERIFY(click(ok(opened.dialog.get())));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(script.log(), QStringList{box});
+    QCOMPARE(rejected.count(), 1);
+    QCOMPARE(accepted.count(), 0);
+}
+
+void TstRecordDesigner::cancelledStaticInputKeepsTheElementEditable()
+{
+    auto opened = open(QStringLiteral(R"([{"element_type":"dynamic","element_value":[{"value_type":"int"},)"
+                                      R"({"value_part_type":"fixed","value_part":"1"}]}])"));
+    QWidget *d = opened.dialog.get();
+    for (const ModalScript::Answer &textAnswer : {ModalScript::cancel(), ModalScript::typeText(QString())}) {
+        ModalScript script;
+        script.then(ModalScript::chooseItem(QStringLiteral("Static"))).then(textAnswer);
+        QVERIFY(click(button(d, "addElementButton")));
+        QTRY_VERIFY(script.done());
+        QCOMPARE(list(d, "formulaElementsComboBox")->count(), 1);
+        QVERIFY(list(d, "valueTypeComboBox")->isEnabled());
+        QVERIFY(widget<QStackedWidget>(d, "stackedWidget")->isEnabled());
+    }
+    ModalScript script;
+    script.then(ModalScript::cancel());
+    QVERIFY(click(button(d, "addElementButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(list(d, "formulaElementsComboBox")->count(), 1);
+}
+
+void TstRecordDesigner::threeElementsOpenOnTheLast()
+{
+    auto opened = open(QStringLiteral(
+        R"([{"element_type":"dynamic","element_value":[{"value_type":"datetime"}]},{"element_type":"static","element_value":"-"},)"
+        R"({"element_type":"dynamic","element_value":[{"value_type":"string"},{"value_part_type":"fixed","value_part":"x",)"
+        R"("value_part_table":"","value_part_action":"+"}]}])"));
+    QWidget *d = opened.dialog.get();
+    QCOMPARE(list(d, "formulaElementsComboBox")->currentIndex(), 2);
+    QCOMPARE(list(d, "valueTypeComboBox")->currentText(), QStringLiteral("Text"));
+    QCOMPARE(page(d)->objectName(), QStringLiteral("valuesPage"));
+    QVERIFY(radio(d, "fixedValueRadioButton")->isChecked());
+    QCOMPARE(items(list(d, "formulaElementsComboBox")), (QStringList{"[DateTime]", "-", "[Text]x+"}));
+    QVERIFY(choose(list(d, "formulaElementsComboBox"), QStringLiteral("[DateTime]")));
+    QCOMPARE(list(d, "valueTypeComboBox")->currentText(), QStringLiteral("DateTime"));
+    QCOMPARE(items(list(d, "unitsComboBox")).size(), 5);
+}
+
+void TstRecordDesigner::notJsonShowsOneBox()
+{
+    auto opened = open(QStringLiteral("Price*Qty"), sampleTables(), true);
+    QCOMPARE(opened.boxes, QStringList{"Error | Failed to parse formula. Error: illegal value"});
+    QCOMPARE(list(opened.dialog.get(), "formulaElementsComboBox")->count(), 0);
+    QCOMPARE(opened.dialog->jsonValue(), QStringLiteral("[]"));
+    QCOMPARE(opened.dialog->formulaString(), QString());
+}
+
+void TstRecordDesigner::objectAtTopOpensEmpty()
+{
+    auto opened = open(QStringLiteral(R"({"element_type":"static","element_value":"x"})"));
+    QCOMPARE(opened.boxes, QStringList());
+    QCOMPARE(list(opened.dialog.get(), "formulaElementsComboBox")->count(), 0);
+    QCOMPARE(opened.dialog->jsonValue(), QStringLiteral("[]"));
+}
+
+void TstRecordDesigner::unknownMembersSurviveAnEdit()
+{
+    const QString stored = QStringLiteral(
+        R"([{"element_type":"picture","element_value":{"src":"logo.png"},"note":"kept"},)"
+        R"({"element_type":"dynamic","colour":"red","element_value":[{"value_type":"int","extra":{"a":["b"]}},)"
+        R"({"value_part_type":"fixed","value_part":"7","weight":"heavy","value_part_action":"+"}]}])");
+    auto opened = open(stored);
+    QWidget *d = opened.dialog.get();
+    QCOMPARE(opened.dialog->jsonValue(), pythonCanonicalJson(stored));
+    QVERIFY(addField(d, QStringLiteral("Goods"), QStringLiteral("Qty")));
+    const QString edited = QStringLiteral(
+        R"([{"element_type":"picture","element_value":{"src":"logo.png"},"note":"kept"},)"
+        R"({"element_type":"dynamic","colour":"red","element_value":[{"value_type":"int","extra":{"a":["b"]}},)"
+        R"({"value_part_type":"fixed","value_part":"7","weight":"heavy","value_part_action":"+"},)"
+        R"({"value_part_type":"variable","value_part":"qty","value_part_table":"goods"}]}])");
+    QCOMPARE(opened.dialog->jsonValue(), pythonCanonicalJson(edited));
+    QCOMPARE(items(list(d, "formulaElementsComboBox")), (QStringList{"", "[Integer]7+Qty"}));
+    // An element of a type the dialog does not know is no fault and no static text.
+    QSignalSpy accepted(opened.dialog.get(), &QDialog::accepted);
+    QVERIFY(click(ok(d)));
+    QCOMPARE(accepted.count(), 1);
+}
+
+void TstRecordDesigner::unknownValueTypeIsNotRewritten()
+{
+    const QString stored = QStringLiteral(R"([{"element_type":"dynamic","element_value":[{"value_type":"float"},)"
+                                          R"({"value_part_type":"fixed","value_part":"1"}]},)"
+                                          R"({"element_type":"dynamic","element_value":[{"value_type":"INT"}]}])");
+    auto opened = open(stored);
+    QWidget *d = opened.dialog.get();
+    QVERIFY(choose(list(d, "formulaElementsComboBox"), QStringLiteral("[]1")));
+    QVERIFY(choose(list(d, "formulaElementsComboBox"), QStringLiteral("[Integer]")));
+    QCOMPARE(opened.dialog->jsonValue(), pythonCanonicalJson(stored));
+}
+
+void TstRecordDesigner::emptyValueArray()
+{
+    const QString stored = QStringLiteral(R"([{"element_type":"dynamic","element_value":[]}])");
+    auto opened = open(stored);
+    QWidget *d = opened.dialog.get();
+    QCOMPARE(items(list(d, "formulaElementsComboBox")), QStringList{"[]"});
+    QVERIFY(addFixed(d, QStringLiteral("5")));
+    QVERIFY(click(button(d, "dbSaveButton")));
+    QVERIFY(click(button(d, "formatButton")));
+    QCOMPARE(opened.dialog->jsonValue(), stored);
+    ModalScript script;
+    script.then(ModalScript::press(QStringLiteral("Cancel")));
+    QVERIFY(click(ok(d)));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(script.log(), QStringList{"Error | Formula contains errors: Value part is empty!\n\n"
+                                       "Press Ok to edit formula or Cancel to discard changes."});
+}
+
+void TstRecordDesigner::templateWithoutTables()
+{
+    auto opened = open(QStringLiteral(R"([{"element_type":"dynamic","element_value":[{"value_type":"int"}]}])"),
+                       QList<Formatting::ExpressionTable>());
+    QWidget *d = opened.dialog.get();
+    QCOMPARE(list(d, "dbTablesComboBox")->count(), 0);
+    QCOMPARE(list(d, "dbSaveTablesComboBox")->count(), 0);
+    QVERIFY(radio(d, "dbFieldRadioButton")->isChecked());
+    QVERIFY(!button(d, "addValueButton")->isEnabled());
+    QVERIFY(addFixed(d, QStringLiteral("42")));
+    QVERIFY(opened.dialog->jsonValue().contains(
+        QLatin1String(R"({"value_part":"42","value_part_table":"","value_part_type":"fixed"})")));
+    QVERIFY(click(button(d, "dbSaveButton")));
+    QCOMPARE(opened.dialog->formulaString(), QStringLiteral("Formula element(=[Integer]42)"));
+}
+
+void TstRecordDesigner::hostileFormulas_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("boxes");
+    QString many = QStringLiteral("[");
+    for (int i = 0; i < 3000; ++i)
+        many += QStringLiteral(R"({"element_type":"dynamic","element_value":[{"value_type":"double","value_format":"2"},)"
+                               R"({"value_part_type":"variable","value_part":"price","value_part_table":"goods","value_part_action":"+"}]},)");
+    many += QStringLiteral(R"({"element_type":"static","element_value":"end"}])");
+    QTest::newRow("thousands of elements") << many << 0;
+    QTest::newRow("huge format count") << R"([{"element_type":"dynamic","element_value":[{"value_type":"int","value_format":"2147483647"}]}])" << 0;
+    QTest::newRow("nested too deep") << QString(100000, QLatin1Char('[')) << 1;
+    QTest::newRow("elements of any shape") << R"([1,"static",null,[[]],{"element_type":5},{"element_type":"dynamic"},)"
+                                              R"({"element_type":"dynamic","element_value":{"value_type":"int"}},)"
+                                              R"({"element_type":"dynamic","element_value":[5,"x",null]}])"
+                                           << 0;
+    QTest::newRow("half a document") << R"([{"element_type":"static","element_value":"x)" << 1;
+    QTest::newRow("binary noise") << QString::fromLatin1("\x01\x02[\xff{") << 1;
+}
+
+void TstRecordDesigner::hostileFormulas()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, boxes);
+    QElapsedTimer timer;
+    timer.start();
+    auto opened = open(stored, sampleTables(), boxes > 0);
+    QVERIFY(timer.elapsed() < 30000);
+    QCOMPARE(opened.boxes.size(), boxes);
+    QWidget *d = opened.dialog.get();
+    // Whatever opened can be worked on.
+    for (const char *name : {"addValueButton", "removePreviousAction", "addActionButton", "removePreviousValueButton",
+                             "dbSaveButton", "formatButton"}) {
+        QAbstractButton *b = button(d, name);
+        if (b->isEnabled() && b->isVisible())
+            QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QVERIFY(!opened.dialog->jsonValue().isEmpty());
+    if (boxes == 0 && stored.size() < 100000)
+        QVERIFY(opened.dialog->jsonValue().startsWith(QLatin1Char('[')));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    TstRecordDesigner test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_recorddesigner.moc"

@@ -1,0 +1,615 @@
+// The TolvarSmartPrint formula dialog driven as a person uses it: lists picked with the
+// keyboard, buttons and tabs clicked, input dialogs and message boxes answered; the formula
+// line and the result are what the person built.
+
+#include "tolvarrecorddesigner.h"
+
+#include "formulafixtures.h"
+#include "formulatestkit.h"
+#include "modalscript.h"
+#include "tolvarcatalogue.h"
+#include "tolvarformula.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace FormulaTestKit;
+using FormulaFixtures::localMsecs;
+using labels::Formatting;
+
+namespace {
+
+const char *const sampleUserFields =
+    "<UserField Number=\"3\" Name=\"Lot\" Table=\"DOCUMENT\"/>"
+    "<UserField Number=\"1\" Name=\"Shift\" Table=\"DOCUMENT\"/>"
+    "<UserField Number=\"2\" Name=\"Gross\" Table=\"DOCHISTORY\"/>"
+    "<UserField Number=\"5\" Name=\"Colour\" Table=\"ITEM\"/>"
+    "<UserField Number=\"7\" Name=\"Pallet\" Table=\"BARCODE\"/>"
+    "<UserField Number=\"9\" Name=\"Shop\" Table=\"GLOBALFIELD\"/>";
+
+Formatting::UserFields userFields(const QString &xml = QString::fromLatin1(sampleUserFields))
+{
+    return FormulaFixtures::readUserFields(xml);
+}
+
+std::unique_ptr<TolvarRecordDesigner> open(bool barcode, const QString &value,
+                                           const Formatting::UserFields &fields = userFields())
+{
+    std::unique_ptr<TolvarRecordDesigner> dialog(new TolvarRecordDesigner(!barcode, barcode, value, fields));
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog.get()))
+        qWarning("dialog not exposed");
+    return dialog;
+}
+
+QString line(QWidget *dialog)
+{
+    return widget<QLabel>(dialog, "FormulaLabel")->text();
+}
+
+QPushButton *button(QWidget *dialog, const char *name)
+{
+    return widget<QPushButton>(dialog, name);
+}
+
+QComboBox *list(QWidget *dialog, const char *name)
+{
+    return widget<QComboBox>(dialog, name);
+}
+
+QTabWidget *tabs(QWidget *dialog)
+{
+    return widget<QTabWidget>(dialog, "tabWidget");
+}
+
+} // namespace
+
+class TstTolvarDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layout();
+    void opensValueFormulaWithFormat();
+    void opensSavedExpression();
+    void opensNoFormula_data();
+    void opensNoFormula();
+    void opensStringExpressionWithoutFormat();
+    void buildsValueFormula();
+    void valueLimitAndFormat();
+    void buildsExpression();
+    void expressionLiterals_data();
+    void expressionLiterals();
+    void dateTimeLiterals();
+    void removingPartsKeepsTheAlternation();
+    void enteringATabDiscardsTheOtherFormula();
+    void removingSaveKeepsALiteralWithEquals();
+    void duplicateDisplayNamesStayApart();
+    void opensBarcodeFormula();
+    void opensBarcodeNonFormula_data();
+    void opensBarcodeNonFormula();
+    void buildsBarcodeFormula();
+    void cancelGivesNothing();
+    void hostileValues_data();
+    void hostileValues();
+    void manyUserFields();
+};
+
+void TstTolvarDialog::layout()
+{
+    auto text = open(false, QString());
+    QCOMPARE(text->windowTitle(), QStringLiteral("TolvarSmartPrint constructor"));
+    QCOMPARE(text->size(), QSize(748, 564));
+    QCOMPARE(tabs(text.get())->height(), 250);
+    QCOMPARE(tabs(text.get())->tabText(0), QStringLiteral("Value"));
+    QCOMPARE(tabs(text.get())->tabText(1), QStringLiteral("Expression"));
+    QCOMPARE(tabs(text.get())->tabText(2), QStringLiteral("Barcode"));
+    QVERIFY(tabs(text.get())->isTabEnabled(0));
+    QVERIFY(tabs(text.get())->isTabEnabled(1));
+    QVERIFY(!tabs(text.get())->isTabEnabled(2));
+    QCOMPARE(button(text.get(), "ExpressionAddValueButton")->size(), QSize(175, 23));
+    QCOMPARE(items(list(text.get(), "ValueTableComboBox")),
+             (QStringList{"Doc", "DocHistory", "Item", "Barcode", "GlobalField", "Common"}));
+    QCOMPARE(items(list(text.get(), "ExpressionDBTableComboBox")),
+             (QStringList{"Doc", "DocHistory", "Item", "Barcode", "GlobalField"}));
+
+    auto code = open(true, QString());
+    QVERIFY(!tabs(code.get())->isTabEnabled(0));
+    QVERIFY(!tabs(code.get())->isTabEnabled(1));
+    QCOMPARE(tabs(code.get())->currentIndex(), 2);
+    QCOMPARE(items(list(code.get(), "BarcodeTypeComboBox")), TolvarCatalogue::barcodeTypes());
+    QCOMPARE(items(list(code.get(), "BarcodeTableComboBox")),
+             (QStringList{"Doc", "DocHistory", "Item", "Barcode", "GlobalField", "Common", "Text", "Random"}));
+
+    // Without DOCUMENT to GLOBALFIELD user fields nothing can receive a result.
+    auto bare = open(false, QString(), Formatting::UserFields());
+    QVERIFY(!list(bare.get(), "ExpressionDBTableComboBox")->isEnabled());
+    QVERIFY(!button(bare.get(), "ExpressionDBButton")->isEnabled());
+    QCOMPARE(items(list(bare.get(), "ValueTableComboBox")), (QStringList{"Doc", "DocHistory", "Item", "Common"}));
+}
+
+void TstTolvarDialog::opensValueFormulaWithFormat()
+{
+    auto dialog = open(false, QStringLiteral("DocHistory.Price{0.000}"));
+    QCOMPARE(tabs(dialog.get())->currentIndex(), 0);
+    QCOMPARE(list(dialog.get(), "ValueTableComboBox")->currentText(), QStringLiteral("DocHistory"));
+    QCOMPARE(list(dialog.get(), "ValueFieldComboBox")->currentText(), QStringLiteral("DocHistory.Price"));
+    QCOMPARE(items(list(dialog.get(), "ValueFormatComboBox")), TolvarCatalogue::doubleFormats());
+    QCOMPARE(list(dialog.get(), "ValueFormatComboBox")->currentText(), QStringLiteral("0.000"));
+    QCOMPARE(button(dialog.get(), "ValueFormatButton")->text(), QStringLiteral("Remove format"));
+    QCOMPARE(line(dialog.get()), QStringLiteral("DocHistory.Price{0.000}"));
+    QVERIFY(click(button(dialog.get(), "OkBtn")));
+    QCOMPARE(dialog->result, QStringLiteral("DocHistory.Price{0.000}"));
+}
+
+void TstTolvarDialog::opensSavedExpression()
+{
+    const QString value = QStringLiteral("Doc.F3=[double]DocHistory.Price*T(1.5){0.00}");
+    auto dialog = open(false, value);
+    QCOMPARE(tabs(dialog.get())->currentIndex(), 1);
+    QVERIFY(widget<QRadioButton>(dialog.get(), "DoubleRadioButton")->isChecked());
+    QCOMPARE(button(dialog.get(), "ExpressionDBButton")->text(), QStringLiteral("Remove saving"));
+    QCOMPARE(list(dialog.get(), "ExpressionDBTableComboBox")->currentText(), QStringLiteral("Doc"));
+    QCOMPARE(list(dialog.get(), "ExpressionDBFieldComboBox")->currentText(), QStringLiteral("Lot"));
+    QCOMPARE(list(dialog.get(), "ExpressionFormatComboBox")->currentText(), QStringLiteral("0.00"));
+    QCOMPARE(button(dialog.get(), "ExpressionFormatButton")->text(), QStringLiteral("Remove format"));
+    QVERIFY(button(dialog.get(), "OkBtn")->isEnabled());
+    QCOMPARE(line(dialog.get()), value);
+    // Three parts: removing the last one leaves the operator and waits for a value.
+    QVERIFY(click(button(dialog.get(), "ExpressionDeleteButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.F3=[double]DocHistory.Price*{0.00}"));
+    QVERIFY(!button(dialog.get(), "OkBtn")->isEnabled());
+    QVERIFY(click(button(dialog.get(), "ExpressionDeleteButton")));
+    QVERIFY(click(button(dialog.get(), "ExpressionDeleteButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.F3=[double]{0.00}"));
+    QVERIFY(!button(dialog.get(), "ExpressionDeleteButton")->isEnabled());
+}
+
+void TstTolvarDialog::opensNoFormula_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("common total") << "TotalCount";
+    QTest::newRow("limited value") << "CountStrart(Item.PrinterNameCountStop20)";
+    QTest::newRow("plain text") << "Best before";
+    QTest::newRow("empty") << "";
+}
+
+void TstTolvarDialog::opensNoFormula()
+{
+    QFETCH(QString, value);
+    auto dialog = open(false, value);
+    QCOMPARE(tabs(dialog.get())->currentIndex(), 0);
+    QCOMPARE(list(dialog.get(), "ValueTableComboBox")->currentText(), QStringLiteral("Doc"));
+    QCOMPARE(list(dialog.get(), "ValueFieldComboBox")->currentText(), QStringLiteral("UserName"));
+    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.UserName"));
+    QVERIFY(button(dialog.get(), "OkBtn")->isEnabled());
+    QVERIFY(click(button(dialog.get(), "CancelBtn")));
+    QCOMPARE(dialog->result, QString());
+}
+
+void TstTolvarDialog::opensStringExpressionWithoutFormat()
+{
+    auto dialog = open(false, QStringLiteral("[string]Doc.Number+Item.PrinterName{0.00}"));
+    QVERIFY(widget<QRadioButton>(dialog.get(), "StringRadioButton")->isChecked());
+    QCOMPARE(line(dialog.get()), QStringLiteral("[string]Doc.Number+Item.PrinterName"));
+    QCOMPARE(button(dialog.get(), "ExpressionFormatButton")->text(), QStringLiteral("Set format"));
+}
+
+void TstTolvarDialog::buildsValueFormula()
+{
+    auto dialog = open(false, QString());
+    QVERIFY(choose(list(dialog.get(), "ValueTableComboBox"), QStringLiteral("Doc")));
+    QVERIFY(choose(list(dialog.get(), "ValueFieldComboBox"), QStringLiteral("Date")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.Date"));
+    QCOMPARE(items(list(dialog.get(), "ValueFormatComboBox")), TolvarCatalogue::dateTimeFormats());
+    QCOMPARE(list(dialog.get(), "ValueFormatComboBox")->currentText(), QStringLiteral("dd.MM.yy"));
+    QVERIFY(click(button(dialog.get(), "ValueFormatButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.Date{dd.MM.yy}"));
+    QVERIFY(choose(list(dialog.get(), "ValueFormatComboBox"), QStringLiteral("yyyy")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.Date{yyyy}"));
+    // A user field of another group; a text field offers no format.
+    QVERIFY(choose(list(dialog.get(), "ValueTableComboBox"), QStringLiteral("GlobalField")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("GlobalField.9"));
+    QVERIFY(!list(dialog.get(), "ValueFormatComboBox")->isEnabled());
+    QVERIFY(!button(dialog.get(), "ValueFormatButton")->isEnabled());
+    QVERIFY(choose(list(dialog.get(), "ValueTableComboBox"), QStringLiteral("DocHistory")));
+    QVERIFY(choose(list(dialog.get(), "ValueFieldComboBox"), QStringLiteral("WeightNetto")));
+    QCOMPARE(items(list(dialog.get(), "ValueFormatComboBox")), TolvarCatalogue::doubleFormats());
+    QVERIFY(click(button(dialog.get(), "ValueFormatButton")));
+    QVERIFY(click(button(dialog.get(), "OkBtn")));
+    QCOMPARE(dialog->result, QStringLiteral("DocHistory.WeightNetto{0.00}"));
+    // What the dialog wrote opens again as the same choice.
+    auto again = open(false, dialog->result);
+    QCOMPARE(list(again.get(), "ValueFieldComboBox")->currentText(), QStringLiteral("WeightNetto"));
+    QCOMPARE(line(again.get()), dialog->result);
+}
+
+void TstTolvarDialog::valueLimitAndFormat()
+{
+    auto dialog = open(false, QString());
+    QVERIFY(choose(list(dialog.get(), "ValueTableComboBox"), QStringLiteral("Doc")));
+    QVERIFY(choose(list(dialog.get(), "ValueFieldComboBox"), QStringLiteral("Date")));
+    QVERIFY(click(button(dialog.get(), "ValueFormatButton")));
+    ModalScript script;
+    script.then(ModalScript::typeNumber(QStringLiteral("0"))).then(ModalScript::press(QStringLiteral("OK")));
+    QVERIFY(click(button(dialog.get(), "limitHaracterValueButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(script.log(), (QStringList{"Input dialog | Input number: ",
+                                        "Input text error! | Input number can't be empty or zero!"}));
+    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.Date{dd.MM.yy}"));
+
+    script.clearLog();
+    script.then(ModalScript::typeNumber(QStringLiteral("20")));
+    QVERIFY(click(button(dialog.get(), "limitHaracterValueButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(line(dialog.get()), QStringLiteral("CountStrart(Doc.Date{dd.MM.yy}CountStop20)"));
+    QCOMPARE(button(dialog.get(), "limitHaracterValueButton")->text(), QStringLiteral("Delete limit characters"));
+    // The format set before the limit comes off without breaking the limit.
+    QVERIFY(click(button(dialog.get(), "ValueFormatButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("CountStrart(Doc.DateCountStop20)"));
+    QVERIFY(click(button(dialog.get(), "ValueFormatButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("CountStrart(Doc.DateCountStop20){dd.MM.yy}"));
+    QVERIFY(click(button(dialog.get(), "limitHaracterValueButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.Date"));
+    QCOMPARE(button(dialog.get(), "limitHaracterValueButton")->text(), QStringLiteral("Limit characters"));
+    script.then(ModalScript::cancel());
+    QVERIFY(click(button(dialog.get(), "limitHaracterValueButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.Date"));
+    QVERIFY(!script.log().join(QLatin1Char('\n')).contains(QLatin1String("UNEXPECTED")));
+}
+
+void TstTolvarDialog::buildsExpression()
+{
+    auto dialog = open(false, QString());
+    QVERIFY(clickTab(tabs(dialog.get()), 1));
+    QVERIFY(widget<QRadioButton>(dialog.get(), "DoubleRadioButton")->isChecked());
+    QCOMPARE(line(dialog.get()), QStringLiteral("[double]"));
+    QVERIFY(!button(dialog.get(), "OkBtn")->isEnabled());
+    QVERIFY(choose(list(dialog.get(), "ExpressionTableComboBox"), QStringLiteral("DocHistory")));
+    QCOMPARE(items(list(dialog.get(), "ExpressionFieldComboBox")),
+             (QStringList{"DocHistory.Price", "WeightNetto", "WeightBrutto", "Gross"}));
+    QVERIFY(choose(list(dialog.get(), "ExpressionFieldComboBox"), QStringLiteral("DocHistory.Price")));
+    QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[double]DocHistory.Price"));
+    QVERIFY(button(dialog.get(), "OkBtn")->isEnabled());
+    QVERIFY(!button(dialog.get(), "ExpressionAddValueButton")->isEnabled());
+    QCOMPARE(items(list(dialog.get(), "ExpressionActionComboBox")), (QStringList{"+", "-", "*", "/"}));
+    QVERIFY(choose(list(dialog.get(), "ExpressionActionComboBox"), QStringLiteral("*")));
+    QVERIFY(click(button(dialog.get(), "ExpressionAddActionButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[double]DocHistory.Price*"));
+    QVERIFY(!button(dialog.get(), "OkBtn")->isEnabled());
+    QVERIFY(choose(list(dialog.get(), "ExpressionTableComboBox"), QStringLiteral("Text")));
+    QVERIFY(choose(list(dialog.get(), "ExpressionFieldComboBox"), QStringLiteral("T")));
+    ModalScript script;
+    script.then(ModalScript::typeNumber(QStringLiteral("1.5")));
+    QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(script.log(), QStringList{"Input dialog | Input number: "});
+    QCOMPARE(line(dialog.get()), QStringLiteral("[double]DocHistory.Price*T(1.5)"));
+    QCOMPARE(list(dialog.get(), "ExpressionFormatComboBox")->currentText(), QStringLiteral("0.00"));
+    QVERIFY(click(button(dialog.get(), "ExpressionFormatButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[double]DocHistory.Price*T(1.5){0.00}"));
+    QVERIFY(choose(list(dialog.get(), "ExpressionDBTableComboBox"), QStringLiteral("Doc")));
+    QVERIFY(choose(list(dialog.get(), "ExpressionDBFieldComboBox"), QStringLiteral("Lot")));
+    QVERIFY(click(button(dialog.get(), "ExpressionDBButton")));
+    QCOMPARE(button(dialog.get(), "ExpressionDBButton")->text(), QStringLiteral("Remove saving"));
+    const QString expected = QStringLiteral("Doc.F3=[double]DocHistory.Price*T(1.5){0.00}");
+    QCOMPARE(line(dialog.get()), expected);
+    // Moving the target to another field keeps one save prefix.
+    QVERIFY(choose(list(dialog.get(), "ExpressionDBFieldComboBox"), QStringLiteral("Shift")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.F1=[double]DocHistory.Price*T(1.5){0.00}"));
+    QVERIFY(choose(list(dialog.get(), "ExpressionDBFieldComboBox"), QStringLiteral("Lot")));
+    saveScreenshot(dialog.get(), QStringLiteral("tolvar_expression"));
+    QVERIFY(click(button(dialog.get(), "OkBtn")));
+    QCOMPARE(dialog->result, expected);
+    auto again = open(false, dialog->result);
+    QCOMPARE(line(again.get()), expected);
+}
+
+void TstTolvarDialog::expressionLiterals_data()
+{
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QStringList>("log");
+    const QString number = QStringLiteral("Input dialog | Input number: ");
+    const QString text = QStringLiteral("Input dialog | Input text: ");
+    const QString zero = QStringLiteral("Input text error! | Input number can't be empty or zero!");
+    QTest::newRow("int") << "IntRadioButton" << "-5" << "[int]T(-5)" << QStringList{number};
+    QTest::newRow("int zero") << "IntRadioButton" << "0" << "[int]" << QStringList{number, zero};
+    QTest::newRow("double rounded to six digits") << "DoubleRadioButton" << "1234.5678" << "[double]T(1234.57)"
+                                                  << QStringList{number};
+    QTest::newRow("string") << "StringRadioButton" << "Lot 5" << "[string]T(Lot 5)" << QStringList{text};
+    QTest::newRow("string zero") << "StringRadioButton" << "0" << "[string]" << QStringList{text, zero};
+    QTest::newRow("string empty") << "StringRadioButton" << "" << "[string]" << QStringList{text, zero};
+}
+
+void TstTolvarDialog::expressionLiterals()
+{
+    QFETCH(QString, radio);
+    QFETCH(QString, input);
+    QFETCH(QString, formula);
+    QFETCH(QStringList, log);
+    auto dialog = open(false, QString());
+    QVERIFY(clickTab(tabs(dialog.get()), 1));
+    QVERIFY(click(widget<QRadioButton>(dialog.get(), radio.toLatin1().constData())));
+    QVERIFY(choose(list(dialog.get(), "ExpressionTableComboBox"), QStringLiteral("Text")));
+    QVERIFY(choose(list(dialog.get(), "ExpressionFieldComboBox"), QStringLiteral("T")));
+    ModalScript script;
+    script.then(ModalScript::typeText(input));
+    if (log.size() > 1)
+        script.then(ModalScript::press(QStringLiteral("OK")));
+    QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(script.log(), log);
+    QCOMPARE(line(dialog.get()), formula);
+    QCOMPARE(button(dialog.get(), "OkBtn")->isEnabled(), log.size() == 1);
+}
+
+void TstTolvarDialog::dateTimeLiterals()
+{
+    auto dialog = open(false, QString());
+    QVERIFY(clickTab(tabs(dialog.get()), 1));
+    QVERIFY(click(widget<QRadioButton>(dialog.get(), "DateTimeRadioButton")));
+    QCOMPARE(items(list(dialog.get(), "ExpressionActionComboBox")), (QStringList{"+", "-"}));
+    QCOMPARE(items(list(dialog.get(), "ExpressionFormatComboBox")), TolvarCatalogue::dateTimeFormats());
+    QVERIFY(choose(list(dialog.get(), "ExpressionTableComboBox"), QStringLiteral("Doc")));
+    QVERIFY(choose(list(dialog.get(), "ExpressionFieldComboBox"), QStringLiteral("Date")));
+    QVERIFY(!widget<QLineEdit>(dialog.get(), "AddDayLineEdit")->isEnabled());
+    QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
+    QVERIFY(click(button(dialog.get(), "ExpressionAddActionButton")));
+    QVERIFY(choose(list(dialog.get(), "ExpressionTableComboBox"), QStringLiteral("Text")));
+    QVERIFY(choose(list(dialog.get(), "ExpressionFieldComboBox"), QStringLiteral("T")));
+    QVERIFY(widget<QLineEdit>(dialog.get(), "AddDayLineEdit")->isEnabled());
+
+    ModalScript script;
+    script.then(ModalScript::press(QStringLiteral("OK")));
+    QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(script.log(), QStringList{"Input text error! | Nothing to add!"});
+    QCOMPARE(line(dialog.get()), QStringLiteral("[datetime]Doc.Date+"));
+
+    QVERIFY(typeInto(widget<QLineEdit>(dialog.get(), "AddYearLineEdit"), QStringLiteral("0")));
+    QVERIFY(typeInto(widget<QLineEdit>(dialog.get(), "AddMonthLineEdit"), QStringLiteral("0")));
+    QVERIFY(typeInto(widget<QLineEdit>(dialog.get(), "AddDayLineEdit"), QStringLiteral("1")));
+    // The fields take no more than four digits.
+    QVERIFY(typeInto(widget<QLineEdit>(dialog.get(), "AddHourLineEdit"), QStringLiteral("123456")));
+    QCOMPARE(widget<QLineEdit>(dialog.get(), "AddHourLineEdit")->text(), QStringLiteral("1234"));
+    QVERIFY(typeInto(widget<QLineEdit>(dialog.get(), "AddHourLineEdit"), QString()));
+    QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[datetime]Doc.Date+T(86400000)"));
+    QVERIFY(!widget<QLineEdit>(dialog.get(), "AddDayLineEdit")->isEnabled());
+
+    QVERIFY(click(button(dialog.get(), "ExpressionAddActionButton")));
+    QVERIFY(choose(list(dialog.get(), "ExpressionTableComboBox"), QStringLiteral("Text")));
+    QVERIFY(choose(list(dialog.get(), "ExpressionFieldComboBox"), QStringLiteral("T")));
+    QVERIFY(typeInto(widget<QLineEdit>(dialog.get(), "AddYearLineEdit"), QStringLiteral("2020")));
+    QVERIFY(typeInto(widget<QLineEdit>(dialog.get(), "AddDayLineEdit"), QString()));
+    QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
+    QCOMPARE(line(dialog.get()),
+             QStringLiteral("[datetime]Doc.Date+T(86400000)+T(%1)").arg(localMsecs(2020, 1, 1)));
+}
+
+void TstTolvarDialog::removingPartsKeepsTheAlternation()
+{
+    auto dialog = open(false, QStringLiteral("[int]T(-5)"));
+    // Read back as "T(", "-" and "5)": still an expression that ends with a value.
+    QCOMPARE(line(dialog.get()), QStringLiteral("[int]T(-5)"));
+    QVERIFY(button(dialog.get(), "OkBtn")->isEnabled());
+    QVERIFY(click(button(dialog.get(), "ExpressionDeleteButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[int]T(-"));
+    QVERIFY(button(dialog.get(), "ExpressionAddValueButton")->isEnabled());
+    QVERIFY(!button(dialog.get(), "OkBtn")->isEnabled());
+    QVERIFY(click(button(dialog.get(), "ExpressionDeleteButton")));
+    QVERIFY(button(dialog.get(), "OkBtn")->isEnabled());
+    QVERIFY(click(button(dialog.get(), "OkBtn")));
+    QCOMPARE(dialog->result, QStringLiteral("[int]T("));
+}
+
+void TstTolvarDialog::enteringATabDiscardsTheOtherFormula()
+{
+    auto dialog = open(false, QStringLiteral("[int]TotalCount+T(2)"));
+    QVERIFY(clickTab(tabs(dialog.get()), 0));
+    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.UserName"));
+    QVERIFY(clickTab(tabs(dialog.get()), 1));
+    QVERIFY(widget<QRadioButton>(dialog.get(), "DoubleRadioButton")->isChecked());
+    QCOMPARE(line(dialog.get()), QStringLiteral("[double]"));
+    QVERIFY(!button(dialog.get(), "ExpressionDeleteButton")->isEnabled());
+}
+
+void TstTolvarDialog::removingSaveKeepsALiteralWithEquals()
+{
+    auto dialog = open(false, QStringLiteral("Doc.F1=[string]T(a=b)"));
+    QCOMPARE(button(dialog.get(), "ExpressionDBButton")->text(), QStringLiteral("Remove saving"));
+    QCOMPARE(list(dialog.get(), "ExpressionDBFieldComboBox")->currentText(), QStringLiteral("Shift"));
+    QVERIFY(click(button(dialog.get(), "ExpressionDBButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[string]T(a=b)"));
+    QCOMPARE(button(dialog.get(), "ExpressionDBButton")->text(), QStringLiteral("Save result to DB"));
+    QVERIFY(click(button(dialog.get(), "OkBtn")));
+    QCOMPARE(dialog->result, QStringLiteral("[string]T(a=b)"));
+}
+
+void TstTolvarDialog::duplicateDisplayNamesStayApart()
+{
+    // Two DOCUMENT user fields of one name: each list entry is its own field.
+    const auto fields = userFields(QStringLiteral("<UserField Number=\"1\" Name=\"Weight\" Table=\"DOCUMENT\"/>"
+                                                  "<UserField Number=\"2\" Name=\"Weight\" Table=\"DOCUMENT\"/>"));
+    auto dialog = open(false, QString(), fields);
+    QVERIFY(choose(list(dialog.get(), "ValueFieldComboBox"), QStringLiteral("Weight")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.F1"));
+    QTest::keyClick(list(dialog.get(), "ValueFieldComboBox"), Qt::Key_Down);
+    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.F2"));
+
+    QVERIFY(clickTab(tabs(dialog.get()), 1));
+    QVERIFY(choose(list(dialog.get(), "ExpressionTableComboBox"), QStringLiteral("Doc")));
+    QComboBox *fieldsList = list(dialog.get(), "ExpressionFieldComboBox");
+    QVERIFY(choose(fieldsList, QStringLiteral("Weight")));
+    QTest::keyClick(fieldsList, Qt::Key_Down);
+    QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[double]Doc.F2"));
+    auto again = open(false, QStringLiteral("Doc.F2"), fields);
+    QCOMPARE(list(again.get(), "ValueFieldComboBox")->currentIndex(), 1 + list(again.get(), "ValueFieldComboBox")->findText(QStringLiteral("Weight")));
+}
+
+void TstTolvarDialog::opensBarcodeFormula()
+{
+    auto dialog = open(true, QStringLiteral("EAN 13:Doc.F1,T(ab)"));
+    QCOMPARE(list(dialog.get(), "BarcodeTypeComboBox")->currentText(), QStringLiteral("EAN 13"));
+    QCOMPARE(line(dialog.get()), QStringLiteral("EAN 13:Doc.F1,T(ab)"));
+    QVERIFY(button(dialog.get(), "BarcodeDeleteButton")->isEnabled());
+    QVERIFY(button(dialog.get(), "OkBtn")->isEnabled());
+    QVERIFY(click(button(dialog.get(), "BarcodeDeleteButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("EAN 13:Doc.F1"));
+    QVERIFY(click(button(dialog.get(), "BarcodeDeleteButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("EAN 13"));
+    QVERIFY(!button(dialog.get(), "BarcodeDeleteButton")->isEnabled());
+    QVERIFY(!button(dialog.get(), "OkBtn")->isEnabled());
+}
+
+void TstTolvarDialog::opensBarcodeNonFormula_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("unknown head") << "Code 11:Doc.Date" << "EAN 8";
+    QTest::newRow("plain digits") << "4601234567893" << "EAN 8";
+    QTest::newRow("empty") << "" << "EAN 8";
+    QTest::newRow("type alone") << "QR Code" << "QR Code";
+}
+
+void TstTolvarDialog::opensBarcodeNonFormula()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, type);
+    auto dialog = open(true, value);
+    QCOMPARE(list(dialog.get(), "BarcodeTypeComboBox")->currentText(), type);
+    QCOMPARE(line(dialog.get()), type);
+    QVERIFY(!button(dialog.get(), "OkBtn")->isEnabled());
+    QVERIFY(!button(dialog.get(), "BarcodeDeleteButton")->isEnabled());
+}
+
+void TstTolvarDialog::buildsBarcodeFormula()
+{
+    auto dialog = open(true, QString());
+    QVERIFY(choose(list(dialog.get(), "BarcodeTypeComboBox"), QStringLiteral("EAN 13")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("EAN 13"));
+    QVERIFY(choose(list(dialog.get(), "BarcodeTableComboBox"), QStringLiteral("Item")));
+    QCOMPARE(items(list(dialog.get(), "BarcodeFieldComboBox")),
+             (QStringList{"Item.Price", "PrinterName", "BestBeforeUnit", "Item.BestBefore", "PrefixWeight", "Colour"}));
+    QVERIFY(choose(list(dialog.get(), "BarcodeFieldComboBox"), QStringLiteral("PrefixWeight")));
+    QVERIFY(click(button(dialog.get(), "BarcodeAddButton")));
+    QVERIFY(choose(list(dialog.get(), "BarcodeTableComboBox"), QStringLiteral("DocHistory")));
+    QVERIFY(choose(list(dialog.get(), "BarcodeFieldComboBox"), QStringLiteral("Gross")));
+    QVERIFY(click(button(dialog.get(), "BarcodeAddButton")));
+    QVERIFY(choose(list(dialog.get(), "BarcodeTableComboBox"), QStringLiteral("Random")));
+
+    ModalScript script;
+    script.then(ModalScript::typeNumber(QStringLiteral("0"))).then(ModalScript::press(QStringLiteral("OK")));
+    QVERIFY(click(button(dialog.get(), "BarcodeAddButton")));
+    QTRY_VERIFY(script.done());
+    script.then(ModalScript::typeNumber(QStringLiteral("5")));
+    QVERIFY(click(button(dialog.get(), "BarcodeAddButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(line(dialog.get()), QStringLiteral("EAN 13:Item.PrefixWeight,DocHistory.F2,Random.5"));
+
+    QVERIFY(choose(list(dialog.get(), "BarcodeTableComboBox"), QStringLiteral("Text")));
+    QVERIFY(choose(list(dialog.get(), "BarcodeFieldComboBox"), QStringLiteral("S")));
+    script.then(ModalScript::typeText(QString())).then(ModalScript::press(QStringLiteral("OK")));
+    QVERIFY(click(button(dialog.get(), "BarcodeAddButton")));
+    QTRY_VERIFY(script.done());
+    script.then(ModalScript::typeText(QStringLiteral("77")));
+    QVERIFY(click(button(dialog.get(), "BarcodeAddButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(script.log(), (QStringList{"Input dialog | Input number: ",
+                                        "Input text error! | Input number can't be empty or zero!",
+                                        "Input dialog | Input number: ", "Input dialog | Input text: ",
+                                        "Input text error! | Input text can't be empty!", "Input dialog | Input text: "}));
+    QCOMPARE(line(dialog.get()), QStringLiteral("EAN 13:Item.PrefixWeight,DocHistory.F2,Random.5,S(77)"));
+
+    script.clearLog();
+    script.then(ModalScript::chooseItem(QStringLiteral("2.DocHistory.F2"))).then(ModalScript::typeNumber(QStringLiteral("12")));
+    QVERIFY(click(button(dialog.get(), "limitHaracterBarcodeButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(script.log(), (QStringList{"Input dialog | Select the start item: ", "Input dialog | Input number: "}));
+    const QString expected = QStringLiteral("EAN 13:Item.PrefixWeight,CountStrart(DocHistory.F2,Random.5,S(77)CountStop12)");
+    QCOMPARE(line(dialog.get()), expected);
+    saveScreenshot(dialog.get(), QStringLiteral("tolvar_barcode"));
+    QVERIFY(click(button(dialog.get(), "OkBtn")));
+    QCOMPARE(dialog->result, expected);
+    QCOMPARE(TolvarFormula::barcodeRecordType(dialog->result), 1);
+    auto again = open(true, expected);
+    QCOMPARE(line(again.get()), expected);
+}
+
+void TstTolvarDialog::cancelGivesNothing()
+{
+    auto dialog = open(true, QStringLiteral("EAN 13:Doc.F1"));
+    QVERIFY(click(button(dialog.get(), "BarcodeAddButton")));
+    QVERIFY(click(button(dialog.get(), "CancelBtn")));
+    QCOMPARE(dialog->result, QString());
+    QCOMPARE(dialog->isVisible(), false);
+}
+
+void TstTolvarDialog::hostileValues_data()
+{
+    QTest::addColumn<bool>("barcode");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("long plain text") << false << QString(200000, QLatin1Char('x'));
+    QTest::newRow("many operators") << false << QStringLiteral("[int]") + QString(20000, QLatin1Char('+'));
+    QTest::newRow("braces only") << false << QStringLiteral("{{{{}}}}");
+    QTest::newRow("tag inside a save") << false << QStringLiteral("a[int]=b");
+    QTest::newRow("unclosed tag") << false << QStringLiteral("=[datetime");
+    QTest::newRow("save of an unknown field") << false << QStringLiteral("Doc.F99=[double]TotalPrice{0.00}");
+    QTest::newRow("unknown format") << false << QStringLiteral("[datetime]Doc.Date{HH:mm:ss.zzz}");
+    QTest::newRow("value of an unknown field") << false << QStringLiteral("Item.Colour{0.00}");
+    QTest::newRow("barcode of many items") << true << QStringLiteral("EAN 13:") + QString(20000, QLatin1Char(','));
+    QTest::newRow("barcode colons") << true << QStringLiteral("EAN 13::::");
+}
+
+void TstTolvarDialog::hostileValues()
+{
+    QFETCH(bool, barcode);
+    QFETCH(QString, value);
+    QElapsedTimer timer;
+    timer.start();
+    auto dialog = open(barcode, value);
+    QVERIFY(timer.elapsed() < 20000);
+    if (button(dialog.get(), "OkBtn")->isEnabled()) {
+        const QString shown = line(dialog.get());
+        QVERIFY(click(button(dialog.get(), "OkBtn")));
+        QCOMPARE(dialog->result, shown);
+    }
+}
+
+void TstTolvarDialog::manyUserFields()
+{
+    QString xml;
+    for (int i = 0; i < 3000; ++i)
+        xml += QStringLiteral("<UserField Number=\"%1\" Name=\"Field %1\" Table=\"ITEM\"/>").arg(i);
+    const auto fields = userFields(xml);
+    QElapsedTimer timer;
+    timer.start();
+    auto dialog = open(false, QStringLiteral("Item.F2999"), fields);
+    QVERIFY(timer.elapsed() < 20000);
+    QCOMPARE(list(dialog.get(), "ValueFieldComboBox")->currentText(), QStringLiteral("Field 2999"));
+    QCOMPARE(line(dialog.get()), QStringLiteral("Item.F2999"));
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("TZ", "MSK-3");
+    tzset();
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    TstTolvarDialog test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tolvardialog.moc"
