@@ -43,6 +43,16 @@ int flag(bool success)
     return success ? 1 : 0;
 }
 
+// A driver method with one text result: the flag, and the text written whatever it returned.
+template <typename Method>
+int withText(char16_t *buffer, int *length, Method method)
+{
+    QString text;
+    const bool done = flatDriver && method(*flatDriver, text);
+    result(text, buffer, length);
+    return flag(done);
+}
+
 } // namespace
 
 int Init(const char16_t *locale, int localeLength)
@@ -84,20 +94,17 @@ int Get_Last_Error(char16_t *text, int *textLength)
 
 int Get_Version(char16_t *version, int *versionLength)
 {
-    if (!flatDriver) {
-        result(QString(), version, versionLength);
-        return 0;
-    }
-    result(flatDriver->GetVersion(), version, versionLength);
-    return 1;
+    return withText(version, versionLength, [](OrvantaLabelPrinterDriver &driver, QString &text) {
+        text = driver.GetVersion();
+        return true;
+    });
 }
 
 int GetParametrs(char16_t *xml, int *xmlLength)
 {
-    QString parameters;
-    const bool done = flatDriver && flatDriver->GetParameters(parameters);
-    result(parameters, xml, xmlLength);
-    return flag(done);
+    return withText(xml, xmlLength, [](OrvantaLabelPrinterDriver &driver, QString &parameters) {
+        return driver.GetParameters(parameters);
+    });
 }
 
 int SetStringParameter(const char16_t *name, int nameLength, const char16_t *value,
@@ -117,10 +124,8 @@ int SetIntParameter(const char16_t *name, int nameLength, int value)
 
 int Open(char16_t *deviceId, int *deviceIdLength)
 {
-    QString id;
-    const bool opened = flatDriver && flatDriver->Open(id);
-    result(id, deviceId, deviceIdLength);
-    return flag(opened);
+    return withText(deviceId, deviceIdLength,
+                    [](OrvantaLabelPrinterDriver &driver, QString &id) { return driver.Open(id); });
 }
 
 int Close(const char16_t *deviceId, int deviceIdLength)
@@ -140,10 +145,9 @@ int DeviceTest(char16_t *description, int *descriptionLength, char16_t *demoMode
 
 int GetAdditionalActions(char16_t *xml, int *xmlLength)
 {
-    QString actions;
-    const bool done = flatDriver && flatDriver->GetAdditionalActions(actions);
-    result(actions, xml, xmlLength);
-    return flag(done);
+    return withText(xml, xmlLength, [](OrvantaLabelPrinterDriver &driver, QString &actions) {
+        return driver.GetAdditionalActions(actions);
+    });
 }
 
 int DoAdditionalAction(const char16_t *name, int nameLength)
@@ -166,38 +170,31 @@ int PrintLabels(const char16_t *deviceId, int deviceIdLength, const char16_t *xm
 int OpenDesigner(const char16_t *xml, int xmlLength, const char16_t *imagesDpi,
                  int imagesDpiLength, char16_t *outXml, int *outXmlLength)
 {
-    QString edited;
-    const bool accepted = flatDriver
-                          && flatDriver->OpenDesigner(argument(xml, xmlLength),
-                                                      argument(imagesDpi, imagesDpiLength), edited);
-    result(edited, outXml, outXmlLength);
-    return flag(accepted);
+    return withText(outXml, outXmlLength, [&](OrvantaLabelPrinterDriver &driver, QString &edited) {
+        return driver.OpenDesigner(argument(xml, xmlLength), argument(imagesDpi, imagesDpiLength),
+                                   edited);
+    });
 }
 
 int GetTemplatesList(char16_t *outXml, int *outXmlLength)
 {
-    QString list;
-    const bool done = flatDriver && flatDriver->GetTemplatesList(list);
-    result(list, outXml, outXmlLength);
-    return flag(done);
+    return withText(outXml, outXmlLength, [](OrvantaLabelPrinterDriver &driver, QString &list) {
+        return driver.GetTemplatesList(list);
+    });
 }
 
 int GetTemplates(const char16_t *xml, int xmlLength, char16_t *outXml, int *outXmlLength)
 {
-    QString templates;
-    const bool done = flatDriver && flatDriver->GetTemplates(argument(xml, xmlLength), templates);
-    result(templates, outXml, outXmlLength);
-    return flag(done);
+    return withText(outXml, outXmlLength, [&](OrvantaLabelPrinterDriver &driver, QString &templates) {
+        return driver.GetTemplates(argument(xml, xmlLength), templates);
+    });
 }
 
 int SaveTemplate(const char16_t *xml, int xmlLength, const char16_t *name, int nameLength,
                  const char16_t *email, int emailLength, char16_t *outXml, int *outXmlLength)
 {
-    QString reply;
-    const bool saved = flatDriver
-                       && flatDriver->SaveTemplate(argument(xml, xmlLength),
-                                                   argument(name, nameLength),
-                                                   argument(email, emailLength), reply);
-    result(reply, outXml, outXmlLength);
-    return flag(saved);
+    return withText(outXml, outXmlLength, [&](OrvantaLabelPrinterDriver &driver, QString &reply) {
+        return driver.SaveTemplate(argument(xml, xmlLength), argument(name, nameLength),
+                                   argument(email, emailLength), reply);
+    });
 }

@@ -181,14 +181,7 @@ HRESULT OrvantaDriverWrapper::GetPropName(LONG number, LONG aliasIndex, BSTR *na
 
 HRESULT OrvantaDriverWrapper::GetPropVal(LONG number, VARIANT *value)
 {
-    if (!value)
-        return E_POINTER;
-    VariantInit(value);
-    HostValues host(1, memoryManagerObject);
-    if (!driver->GetPropVal(number, &host[0]))
-        return S_FALSE;
-    hostToVariant(host[0], *value);
-    return S_OK;
+    return readValue(value, [&](tVariant *host) { return driver->GetPropVal(number, host); });
 }
 
 HRESULT OrvantaDriverWrapper::SetPropVal(LONG number, VARIANT *value)
@@ -254,14 +247,9 @@ HRESULT OrvantaDriverWrapper::GetNParams(LONG methodNumber, LONG *count)
 HRESULT OrvantaDriverWrapper::GetParamDefValue(LONG methodNumber, LONG parameterNumber,
                                                VARIANT *value)
 {
-    if (!value)
-        return E_POINTER;
-    VariantInit(value);
-    HostValues host(1, memoryManagerObject);
-    if (!driver->GetParamDefValue(methodNumber, parameterNumber, &host[0]))
-        return S_FALSE;
-    hostToVariant(host[0], *value);
-    return S_OK;
+    return readValue(value, [&](tVariant *host) {
+        return driver->GetParamDefValue(methodNumber, parameterNumber, host);
+    });
 }
 
 HRESULT OrvantaDriverWrapper::HasRetVal(LONG methodNumber, BOOL *hasResult)
@@ -341,6 +329,18 @@ HRESULT OrvantaDriverWrapper::call(LONG methodNumber, VARIANT *result, SAFEARRAY
     if (result)
         hostToVariant(returned, *result);
     return called ? S_OK : S_FALSE;
+}
+
+HRESULT OrvantaDriverWrapper::readValue(VARIANT *value, const std::function<bool(tVariant *)> &read)
+{
+    if (!value)
+        return E_POINTER;
+    VariantInit(value);
+    HostValues host(1, memoryManagerObject);
+    if (!read(&host[0]))
+        return S_FALSE;
+    hostToVariant(host[0], *value);
+    return S_OK;
 }
 
 BSTR OrvantaDriverWrapper::takeHostString(WCHAR_T *text)

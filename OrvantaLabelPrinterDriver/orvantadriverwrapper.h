@@ -7,6 +7,8 @@
 
 #include "platform/com.h"
 
+#include <functional>
+
 class OrvantaLabelPrinterDriver;
 struct tVariant;
 
@@ -59,6 +61,9 @@ public:
 private:
     // CallAsProc (result null) and CallAsFunc.
     HRESULT call(LONG methodNumber, VARIANT *result, SAFEARRAY **parameters);
+    // A value the driver writes into a host value (a property, a default value), converted:
+    // S_OK, or S_FALSE and VT_EMPTY when the driver reports failure.
+    HRESULT readValue(VARIANT *value, const std::function<bool(tVariant *)> &read);
     // A host string the driver wrote in memoryManagerObject's memory, as a new BSTR; the host
     // string is freed.
     BSTR takeHostString(WCHAR_T *text);
