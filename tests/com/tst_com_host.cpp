@@ -551,8 +551,10 @@ void TestComHost::properties()
     QCOMPARE(back.describe(), read);
     // What the host passed is still its own.
     QVERIFY(value.value.vt != VT_EMPTY);
-    QCOMPARE(addIn.extender->GetPropVal(99, &back.value), S_FALSE);
-    QCOMPARE(back.describe(), QStringLiteral("VT_EMPTY"));
+    // An out value: the caller clears what it held before.
+    Variant none = Variant::of(VT_I4, 5);
+    QCOMPARE(addIn.extender->GetPropVal(99, &none.value), S_FALSE);
+    QCOMPARE(none.describe(), QStringLiteral("VT_EMPTY"));
 }
 
 // Methods through CallAsFunc and CallAsProc: results and parameters converted both ways.
