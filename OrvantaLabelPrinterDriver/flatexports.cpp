@@ -5,7 +5,7 @@
 #include "translatorlist.h"
 #include "widgetapplication.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QString>
 
 #include <cstring>
@@ -16,6 +16,7 @@ namespace {
 OrvantaLabelPrinterDriver *flatDriver = nullptr;
 // The application object Init makes when the process has none; it is never deleted, and
 // QApplication keeps a reference to its argument count.
+QCoreApplication *flatApplication = nullptr;
 int flatArgumentCount = 0;
 TranslatorList flatTranslators;
 
@@ -62,7 +63,7 @@ int Init(const char16_t *locale, int localeLength)
         Done();
     flatDriver = new OrvantaLabelPrinterDriver;
     if (!QCoreApplication::instance()) {
-        createWidgetApplication(flatArgumentCount);
+        flatApplication = createWidgetApplication(flatArgumentCount);
         flatTranslators = TranslatorList();
     }
     return flag(installTranslations(argument(locale, localeLength), flatTranslators));
@@ -70,8 +71,8 @@ int Init(const char16_t *locale, int localeLength)
 
 int Done(void)
 {
-    // Nothing runs an event loop on this road; asked all the same, as a host may run one.
-    if (QCoreApplication::instance())
+    // Only the road's own application: a Qt host's running event loop is the host's business.
+    if (flatApplication && QCoreApplication::instance() == flatApplication)
         QCoreApplication::exit(0);
     delete flatDriver;
     flatDriver = nullptr;
