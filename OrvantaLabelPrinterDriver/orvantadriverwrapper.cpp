@@ -53,6 +53,15 @@ private:
     IMemoryManager &memory;
 };
 
+// The host's arrays are indexed with one index of VARIANTs; anything else is refused before
+// an element is touched.
+bool isVariantVector(SAFEARRAY *array)
+{
+    VARTYPE type = VT_EMPTY;
+    return SafeArrayGetDim(array) == 1 && SUCCEEDED(SafeArrayGetVartype(array, &type))
+           && type == VT_VARIANT;
+}
+
 // A BSTR as the zero-terminated host string the driver's name lookups take.
 std::u16string hostText(BSTR text)
 {
@@ -131,6 +140,8 @@ HRESULT OrvantaDriverWrapper::GetInfo(SAFEARRAY **info)
 {
     if (!info || !*info)
         return E_POINTER;
+    if (!isVariantVector(*info))
+        return E_INVALIDARG;
     VARIANT version;
     VariantInit(&version);
     version.vt = VT_BSTR;
@@ -286,9 +297,7 @@ HRESULT OrvantaDriverWrapper::call(LONG methodNumber, VARIANT *result, SAFEARRAY
     LONG lower = 0;
     LONG upper = -1;
     if (array) {
-        VARTYPE type = VT_EMPTY;
-        if (SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetVartype(array, &type))
-            || type != VT_VARIANT)
+        if (!isVariantVector(array))
             return E_INVALIDARG;
         SafeArrayGetLBound(array, 1, &lower);
         SafeArrayGetUBound(array, 1, &upper);

@@ -442,6 +442,14 @@ void TestComHost::initAndInfo()
     QCOMPARE(element0.describe(), QStringLiteral("VT_BSTR:2000"));
     QCOMPARE(element1.describe(), QStringLiteral("VT_I4:7"));
     QCOMPARE(second.initDone->GetInfo(nullptr), E_POINTER);
+    // Arrays that are no vector of VARIANTs are refused before anything is written.
+    const SAFEARRAYBOUND bounds[2] = { { 1, 0 }, { 1, 0 } };
+    SAFEARRAY *square = SafeArrayCreate(VT_VARIANT, 2, bounds);
+    QCOMPARE(second.initDone->GetInfo(&square), E_INVALIDARG);
+    SafeArrayDestroy(square);
+    SAFEARRAY *strings = SafeArrayCreateVector(VT_BSTR, 0, 1);
+    QCOMPARE(second.initDone->GetInfo(&strings), E_INVALIDARG);
+    SafeArrayDestroy(strings);
 
     // A call that reports to the host: logged, or dropped without a log.
     active = &second;
