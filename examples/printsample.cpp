@@ -8,11 +8,11 @@
 
 #include "nativeapi.h"
 
+#include "exampleoptions.h"
+
 #include <QCoreApplication>
-#include <QDomDocument>
 #include <QFile>
 #include <QString>
-#include <QStringList>
 #include <QTextStream>
 
 #include <cstdlib>
@@ -180,85 +180,21 @@ private:
     MemoryManager *m_manager;
 };
 
-// The printer's id from the driver's settings description: the first printer, or the one
-// whose display name or id is the given name.
-QString findPrinter(const QString &settingsXml, const QString &name, QString *display)
-{
-    QDomDocument document;
-    if (!document.setContent(settingsXml))
-        return QString();
-    for (QDomElement p = document.documentElement().firstChildElement(QStringLiteral("Page"))
-                             .firstChildElement(QStringLiteral("Parameter"));
-         !p.isNull(); p = p.nextSiblingElement(QStringLiteral("Parameter"))) {
-        if (p.attribute(QStringLiteral("Name")) != QLatin1String("PrinterName"))
-            continue;
-        for (QDomElement item = p.firstChildElement(QStringLiteral("ChoiceList")).firstChildElement(QStringLiteral("Item"));
-             !item.isNull(); item = item.nextSiblingElement(QStringLiteral("Item"))) {
-            const QString id = item.attribute(QStringLiteral("Value"));
-            const QString text = item.text();
-            out << "  printer: " << text << "  [" << item.attribute(QStringLiteral("Brand")) << "]" << Qt::endl;
-            if (display->isEmpty() && (name.isEmpty() || name == text || name == id || id.endsWith(QLatin1Char('\\') + name))) {
-                *display = text;
-                return id;
-            }
-        }
-    }
-    return QString();
-}
-
-int usage()
-{
-    err << "usage: printsample [--library PATH] [--printer NAME] [--language KEY] [--dpi N] [--locale L] REQUEST.xml"
-        << Qt::endl;
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     // The host application is not a Qt program: the component brings up its own Qt objects.
-    QString library = QStringLiteral(DEFAULT_DRIVER_LIBRARY);
-    QString printer, language = QStringLiteral("AUTO"), dpi = QStringLiteral("203"), locale = QStringLiteral("en_US");
-    QString requestPath;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        auto next = [&](QString &into) {
-            if (i + 1 >= argc)
-                return false;
-            into = QString::fromLocal8Bit(argv[++i]);
-            return true;
-        };
-        if (arg == QLatin1String("--library")) {
-            if (!next(library))
-                return usage();
-        } else if (arg == QLatin1String("--printer")) {
-            if (!next(printer))
-                return usage();
-        } else if (arg == QLatin1String("--language")) {
-            if (!next(language))
-                return usage();
-        } else if (arg == QLatin1String("--dpi")) {
-            if (!next(dpi))
-                return usage();
-        } else if (arg == QLatin1String("--locale")) {
-            if (!next(locale))
-                return usage();
-        } else if (arg.startsWith(QLatin1String("--")) || !requestPath.isEmpty()) {
-            return usage();
-        } else {
-            requestPath = arg;
-        }
-    }
-    if (requestPath.isEmpty())
-        return usage();
-
-    QFile requestFile(requestPath);
-    if (!requestFile.open(QIODevice::ReadOnly)) {
-        err << "cannot read " << requestPath << ": " << requestFile.errorString() << Qt::endl;
+    ExampleOptions options;
+    options.library = QStringLiteral(DEFAULT_DRIVER_LIBRARY);
+    if (!options.parse(argc, argv, QStringLiteral("printsample")))
+        return 2;
+    const QString request = options.readRequest();
+    if (request.isEmpty())
         return 1;
-    }
-    const QString request = QString::fromUtf8(requestFile.readAll());
+    const QString &library = options.library;
+    const QString &printer = options.printer;
+    const QString &requestPath = options.requestPath;
 
     void *handle = dlopen(library.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
@@ -282,7 +218,7 @@ int main(int argc, char *argv[])
     Connection connection;
     component->setMemManager(&manager);
     component->Init(&connection);
-    const std::u16string hostLocale = hostString(locale);
+    const std::u16string hostLocale = hostString(options.locale);
     component->SetLocale(hostLocale.c_str());
 
     int status = 1;
@@ -296,12 +232,10 @@ int main(int argc, char *argv[])
             out << "Printers the driver lists:" << Qt::endl;
             const QString id = findPrinter(Values::text(settings[0]), printer, &display);
             if (id.isEmpty()) {
-                err << (printer.isEmpty() ? QStringLiteral("no printer is listed")
-                                          : QStringLiteral("no printer named \"%1\" is listed").arg(printer))
-                    << Qt::endl;
+                err << noPrinterMessage(printer) << Qt::endl;
             } else if (driver.setParameter(QStringLiteral("PrinterName"), id)
-                       && driver.setParameter(QStringLiteral("PrinterLanguage"), language)
-                       && driver.setParameter(QStringLiteral("DPI"), dpi)) {
+                       && driver.setParameter(QStringLiteral("PrinterLanguage"), options.language)
+                       && driver.setParameter(QStringLiteral("DPI"), options.dpi)) {
                 Values open(1);
                 if (!driver.call("Open", open)) {
                     err << "Open failed: " << driver.lastError() << Qt::endl;

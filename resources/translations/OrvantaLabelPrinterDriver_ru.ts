@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>FlatExports</name>
+    <message>
+        <source>The driver is not initialised: call Init first</source>
+        <translation>Драйвер не инициализирован: сначала вызовите Init</translation>
+    </message>
+</context>
+<context>
     <name>OneCSupport</name>
     <message>
         <source>Type mismatch. Method &quot;%1&quot; parameter %2</source>

@@ -1,0 +1,201 @@
+#include "flatexports.h"
+
+#include "installtranslations.h"
+#include "orvantalabelprinterdriver.h"
+#include "translatorlist.h"
+#include "widgetapplication.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <cstring>
+
+namespace {
+
+// The flat road's driver, from Init to Done.
+OrvantaLabelPrinterDriver *flatDriver = nullptr;
+// The application object Init makes when the process has none; it is never deleted, and
+// QApplication keeps a reference to its argument count.
+QCoreApplication *flatApplication = nullptr;
+int flatArgumentCount = 0;
+TranslatorList flatTranslators;
+
+QString argument(const char16_t *text, int length)
+{
+    if (!text)
+        return QString();
+    if (length == -1)
+        return QString::fromUtf16(text);
+    if (length < 0)
+        return QString();
+    return QString::fromUtf16(text, length);
+}
+
+void result(const QString &text, char16_t *buffer, int *length)
+{
+    if (buffer && !text.isEmpty())
+        std::memcpy(buffer, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    if (length)
+        *length = text.size();
+}
+
+int flag(bool success)
+{
+    return success ? 1 : 0;
+}
+
+// A driver method with one text result: the flag, and the text written whatever it returned.
+template <typename Method>
+int withText(char16_t *buffer, int *length, Method method)
+{
+    QString text;
+    const bool done = flatDriver && method(*flatDriver, text);
+    result(text, buffer, length);
+    return flag(done);
+}
+
+} // namespace
+
+int Init(const char16_t *locale, int localeLength)
+{
+    // Starting over: the previous driver goes as Done would take it.
+    if (flatDriver)
+        Done();
+    flatDriver = new OrvantaLabelPrinterDriver;
+    if (!QCoreApplication::instance()) {
+        flatApplication = createWidgetApplication(flatArgumentCount);
+        flatTranslators = TranslatorList();
+    }
+    return flag(installTranslations(argument(locale, localeLength), flatTranslators));
+}
+
+int Done(void)
+{
+    // Only the road's own application: a Qt host's running event loop is the host's business.
+    if (flatApplication && QCoreApplication::instance() == flatApplication)
+        QCoreApplication::exit(0);
+    delete flatDriver;
+    flatDriver = nullptr;
+    return 1;
+}
+
+int Get_Last_Error(char16_t *text, int *textLength)
+{
+    if (!flatDriver) {
+        result(QCoreApplication::translate("FlatExports",
+                                           "The driver is not initialised: call Init first"),
+               text, textLength);
+        return -1;
+    }
+    QString message;
+    const int code = flatDriver->GetLastError(message);
+    result(message, text, textLength);
+    return code;
+}
+
+int Get_Version(char16_t *version, int *versionLength)
+{
+    return withText(version, versionLength, [](OrvantaLabelPrinterDriver &driver, QString &text) {
+        text = driver.GetVersion();
+        return true;
+    });
+}
+
+int GetParametrs(char16_t *xml, int *xmlLength)
+{
+    return withText(xml, xmlLength, [](OrvantaLabelPrinterDriver &driver, QString &parameters) {
+        return driver.GetParameters(parameters);
+    });
+}
+
+int SetStringParameter(const char16_t *name, int nameLength, const char16_t *value,
+                       int valueLength)
+{
+    return flag(flatDriver
+                && flatDriver->SetParameter(argument(name, nameLength),
+                                            argument(value, valueLength)));
+}
+
+int SetIntParameter(const char16_t *name, int nameLength, int value)
+{
+    const QString text = QString::number(value);
+    return SetStringParameter(name, nameLength, reinterpret_cast<const char16_t *>(text.utf16()),
+                              text.size());
+}
+
+int Open(char16_t *deviceId, int *deviceIdLength)
+{
+    return withText(deviceId, deviceIdLength,
+                    [](OrvantaLabelPrinterDriver &driver, QString &id) { return driver.Open(id); });
+}
+
+int Close(const char16_t *deviceId, int deviceIdLength)
+{
+    return flag(flatDriver && flatDriver->Close(argument(deviceId, deviceIdLength)));
+}
+
+int DeviceTest(char16_t *description, int *descriptionLength, char16_t *demoModeDescription,
+               int *demoModeDescriptionLength)
+{
+    QString text, demoText;
+    const bool tested = flatDriver && flatDriver->DeviceTest(text, demoText);
+    result(text, description, descriptionLength);
+    result(demoText, demoModeDescription, demoModeDescriptionLength);
+    return flag(tested);
+}
+
+int GetAdditionalActions(char16_t *xml, int *xmlLength)
+{
+    return withText(xml, xmlLength, [](OrvantaLabelPrinterDriver &driver, QString &actions) {
+        return driver.GetAdditionalActions(actions);
+    });
+}
+
+int DoAdditionalAction(const char16_t *name, int nameLength)
+{
+    return flag(flatDriver && flatDriver->DoAdditionalAction(argument(name, nameLength)));
+}
+
+int InitializePrinter(const char16_t *deviceId, int deviceIdLength)
+{
+    return flag(flatDriver && flatDriver->InitializePrinter(argument(deviceId, deviceIdLength)));
+}
+
+int PrintLabels(const char16_t *deviceId, int deviceIdLength, const char16_t *xml, int xmlLength)
+{
+    return flag(flatDriver
+                && flatDriver->PrintLabels(argument(deviceId, deviceIdLength),
+                                           argument(xml, xmlLength), QString()));
+}
+
+int OpenDesigner(const char16_t *xml, int xmlLength, const char16_t *imagesDpi,
+                 int imagesDpiLength, char16_t *outXml, int *outXmlLength)
+{
+    return withText(outXml, outXmlLength, [&](OrvantaLabelPrinterDriver &driver, QString &edited) {
+        return driver.OpenDesigner(argument(xml, xmlLength), argument(imagesDpi, imagesDpiLength),
+                                   edited);
+    });
+}
+
+int GetTemplatesList(char16_t *outXml, int *outXmlLength)
+{
+    return withText(outXml, outXmlLength, [](OrvantaLabelPrinterDriver &driver, QString &list) {
+        return driver.GetTemplatesList(list);
+    });
+}
+
+int GetTemplates(const char16_t *xml, int xmlLength, char16_t *outXml, int *outXmlLength)
+{
+    return withText(outXml, outXmlLength, [&](OrvantaLabelPrinterDriver &driver, QString &templates) {
+        return driver.GetTemplates(argument(xml, xmlLength), templates);
+    });
+}
+
+int SaveTemplate(const char16_t *xml, int xmlLength, const char16_t *name, int nameLength,
+                 const char16_t *email, int emailLength, char16_t *outXml, int *outXmlLength)
+{
+    return withText(outXml, outXmlLength, [&](OrvantaLabelPrinterDriver &driver, QString &reply) {
+        return driver.SaveTemplate(argument(xml, xmlLength), argument(name, nameLength),
+                                   argument(email, emailLength), reply);
+    });
+}

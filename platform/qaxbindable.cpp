@@ -1,0 +1,8 @@
+#include "qaxbindable.h"
+
+QAxBindable::~QAxBindable() = default;
+
+QAxAggregated *QAxBindable::createAggregate()
+{
+    return nullptr;
+}

@@ -1,0 +1,446 @@
+/* A plain C program driving the library through its flat exported functions, loaded with
+ * dlopen, with char16_t buffers and explicit lengths. One scenario per run (a fresh process for
+ * each, as the locale rules need):
+ *
+ *   flathost LIBRARY uninitialised | version | parameters | devices | locale
+ *   flathost LIBRARY print PRINTER-ID REQUEST-FILE (UTF-16LE, no byte order mark)
+ *
+ * It prints what it checks and "passed" at the end, or "FAIL" lines and exits with 1.
+ *
+ * The program defines functions of its own named Init, Done, Open, Close and SetStringParameter
+ * and exports them (it is linked with -rdynamic): the library's own calls of its exports must
+ * still reach the library's definitions, so these are never called. */
+#define _GNU_SOURCE /* RTLD_DEFAULT */
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <uchar.h>
+
+#define SENTINEL ((char16_t)0xFFFF)
+#define BUFFER_UNITS (1 << 20)
+
+static int failures = 0;
+static int ownCalls = 0;
+
+/* The host program's own functions of the same names as the library's exports. */
+int Init(const char16_t *locale, int length)
+{
+    (void)locale;
+    (void)length;
+    ++ownCalls;
+    return 42;
+}
+
+int Done(void)
+{
+    ++ownCalls;
+    return 42;
+}
+
+int Open(char16_t *deviceId, int *length)
+{
+    (void)deviceId;
+    (void)length;
+    ++ownCalls;
+    return 42;
+}
+
+int Close(const char16_t *deviceId, int length)
+{
+    (void)deviceId;
+    (void)length;
+    ++ownCalls;
+    return 42;
+}
+
+int SetStringParameter(const char16_t *name, int nameLength, const char16_t *value, int valueLength)
+{
+    (void)name;
+    (void)nameLength;
+    (void)value;
+    (void)valueLength;
+    ++ownCalls;
+    return 42;
+}
+
+/* The library's exports. */
+static struct {
+    int (*Init)(const char16_t *, int);
+    int (*Done)(void);
+    int (*Get_Last_Error)(char16_t *, int *);
+    int (*Get_Version)(char16_t *, int *);
+    int (*GetParametrs)(char16_t *, int *);
+    int (*SetStringParameter)(const char16_t *, int, const char16_t *, int);
+    int (*SetIntParameter)(const char16_t *, int, int);
+    int (*Open)(char16_t *, int *);
+    int (*Close)(const char16_t *, int);
+    int (*DeviceTest)(char16_t *, int *, char16_t *, int *);
+    int (*GetAdditionalActions)(char16_t *, int *);
+    int (*DoAdditionalAction)(const char16_t *, int);
+    int (*InitializePrinter)(const char16_t *, int);
+    int (*PrintLabels)(const char16_t *, int, const char16_t *, int);
+} lib;
+
+static char16_t *buffer;
+
+static int unitsOf(const char16_t *text)
+{
+    int n = 0;
+    while (text[n])
+        ++n;
+    return n;
+}
+
+/* UTF-16 as UTF-8 on stdout, for the messages. */
+static void printUnits(const char16_t *units, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        unsigned long c = units[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (c < 0x80) {
+            putchar((int)c);
+        } else if (c < 0x800) {
+            putchar((int)(0xC0 | (c >> 6)));
+            putchar((int)(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            putchar((int)(0xE0 | (c >> 12)));
+            putchar((int)(0x80 | ((c >> 6) & 0x3F)));
+            putchar((int)(0x80 | (c & 0x3F)));
+        } else {
+            putchar((int)(0xF0 | (c >> 18)));
+            putchar((int)(0x80 | ((c >> 12) & 0x3F)));
+            putchar((int)(0x80 | ((c >> 6) & 0x3F)));
+            putchar((int)(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+#define CHECK(condition)                                                                       \
+    do {                                                                                       \
+        if (!(condition)) {                                                                    \
+            printf("FAIL %s:%d: %s\n", __FILE__, __LINE__, #condition);                        \
+            ++failures;                                                                        \
+        }                                                                                      \
+    } while (0)
+
+#define CHECK_INT(actual, expected)                                                            \
+    do {                                                                                       \
+        const int a_ = (actual), e_ = (expected);                                              \
+        if (a_ != e_) {                                                                        \
+            printf("FAIL %s:%d: %s is %d, not %d\n", __FILE__, __LINE__, #actual, a_, e_);     \
+            ++failures;                                                                        \
+        }                                                                                      \
+    } while (0)
+
+/* The result text is exactly expected: its units, its length, and no unit written after it. */
+static void checkText(int line, const char *what, const char16_t *units, int length,
+                      const char16_t *expected)
+{
+    const int expectedLength = unitsOf(expected);
+    if (length != expectedLength || memcmp(units, expected, (size_t)length * sizeof(char16_t)) != 0) {
+        printf("FAIL line %d: %s is \"", line, what);
+        printUnits(units, length > 0 && length < 4096 ? length : 0);
+        printf("\" (%d units), not \"", length);
+        printUnits(expected, expectedLength);
+        printf("\"\n");
+        ++failures;
+    } else if (length >= 0 && length < BUFFER_UNITS && units[length] != SENTINEL) {
+        printf("FAIL line %d: %s has a unit written after its end\n", line, what);
+        ++failures;
+    }
+}
+#define CHECK_TEXT(what, units, length, expected) checkText(__LINE__, what, units, length, expected)
+
+static void fill(char16_t *units, int count)
+{
+    for (int i = 0; i < count; ++i)
+        units[i] = SENTINEL;
+}
+
+/* Get_Last_Error's code and text. */
+static void checkLastError(int line, int code, const char16_t *text)
+{
+    int length = -5;
+    fill(buffer, 4096);
+    const int got = lib.Get_Last_Error(buffer, &length);
+    if (got != code) {
+        printf("FAIL line %d: Get_Last_Error is %d, not %d\n", line, got, code);
+        ++failures;
+    }
+    checkText(line, "the error text", buffer, length, text);
+}
+#define CHECK_LAST_ERROR(code, text) checkLastError(__LINE__, code, text)
+
+static int load(const char *path)
+{
+    void *library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        printf("FAIL cannot load %s: %s\n", path, dlerror());
+        return 0;
+    }
+#define FIND(name)                                                                             \
+    do {                                                                                       \
+        *(void **)(&lib.name) = dlsym(library, #name);                                         \
+        if (!lib.name) {                                                                       \
+            printf("FAIL the library exports no %s\n", #name);                                 \
+            return 0;                                                                          \
+        }                                                                                      \
+    } while (0)
+    FIND(Init);
+    FIND(Done);
+    FIND(Get_Last_Error);
+    FIND(Get_Version);
+    FIND(GetParametrs);
+    FIND(SetStringParameter);
+    FIND(SetIntParameter);
+    FIND(Open);
+    FIND(Close);
+    FIND(DeviceTest);
+    FIND(GetAdditionalActions);
+    FIND(DoAdditionalAction);
+    FIND(InitializePrinter);
+    FIND(PrintLabels);
+#undef FIND
+    /* The program's own Init is the one the process sees first; the library's is another. */
+    CHECK(dlsym(RTLD_DEFAULT, "Init") == (void *)&Init);
+    CHECK((void *)lib.Init != (void *)&Init);
+    return 1;
+}
+
+/* Without a driver every function but Init and Done fails, writes no text and stores length 0. */
+static void checkNoDriver(const char16_t *explanation)
+{
+    int length = -5, second = -5;
+    fill(buffer, 16);
+    CHECK_INT(lib.Get_Version(buffer, &length), 0);
+    CHECK_INT(length, 0);
+    CHECK(buffer[0] == SENTINEL);
+    length = -5;
+    CHECK_INT(lib.GetParametrs(buffer, &length), 0);
+    CHECK_INT(length, 0);
+    CHECK_INT(lib.SetStringParameter(u"DPI", -1, u"300", -1), 0);
+    CHECK_INT(lib.SetIntParameter(u"DPI", -1, 300), 0);
+    length = -5;
+    CHECK_INT(lib.Open(buffer, &length), 0);
+    CHECK_INT(length, 0);
+    CHECK_INT(lib.Close(u"{00000000-0000-0000-0000-000000000000}", -1), 0);
+    length = -5;
+    CHECK_INT(lib.DeviceTest(buffer, &length, buffer + 8, &second), 0);
+    CHECK_INT(length, 0);
+    CHECK_INT(second, 0);
+    length = -5;
+    CHECK_INT(lib.GetAdditionalActions(buffer, &length), 0);
+    CHECK_INT(length, 0);
+    CHECK_INT(lib.DoAdditionalAction(u"Cleaning", -1), 0);
+    CHECK_INT(lib.InitializePrinter(u"any", -1), 0);
+    CHECK_INT(lib.PrintLabels(u"any", -1, u"<Data/>", -1), 0);
+    CHECK(buffer[0] == SENTINEL);
+    CHECK_LAST_ERROR(-1, explanation);
+    /* Null pointers are refused quietly, not followed. */
+    CHECK_INT(lib.Get_Version(NULL, NULL), 0);
+}
+
+static void uninitialised(void)
+{
+    checkNoDriver(u"The driver is not initialised: call Init first");
+    CHECK_INT(lib.Done(), 1);
+    CHECK_INT(lib.Init(u"en_US", -1), 0);
+    CHECK_INT(lib.InitializePrinter(u"any", 3), 1);
+    CHECK_INT(lib.Done(), 1);
+    checkNoDriver(u"The driver is not initialised: call Init first");
+    CHECK_INT(lib.Done(), 1);
+}
+
+static void version(void)
+{
+    int length = -5;
+    lib.Init(u"en_US", 5);
+    fill(buffer, 16);
+    CHECK_INT(lib.Get_Version(buffer, &length), 1);
+    CHECK_TEXT("the version", buffer, length, u"3.0.2");
+    CHECK_INT(length, 5);
+    /* A null buffer receives nothing; the length is still stored. */
+    length = -5;
+    CHECK_INT(lib.Get_Version(NULL, &length), 1);
+    CHECK_INT(length, 5);
+    CHECK_INT(lib.Done(), 1);
+}
+
+static void parameters(void)
+{
+    lib.Init(u"en_US", -1);
+    CHECK_INT(lib.SetIntParameter(u"DPI", -1, 300), 1);
+    CHECK_LAST_ERROR(0, u"");
+    /* SetIntParameter is SetParameter with the number in decimal. */
+    CHECK_INT(lib.SetIntParameter(u"DPI", 3, 250), 0);
+    CHECK_LAST_ERROR(3, u"paramValue \"250\" is not acceptable for \"DPI\" property");
+    CHECK_INT(lib.SetStringParameter(u"DPI", 3, u"250", 3), 0);
+    CHECK_LAST_ERROR(3, u"paramValue \"250\" is not acceptable for \"DPI\" property");
+    CHECK_INT(lib.SetIntParameter(u"XOffset", -1, -40), 1);
+    /* Exactly length units are read: "DPI" of "DPIX", "300" of "3001". */
+    CHECK_INT(lib.SetStringParameter(u"DPIX", 3, u"3001", 3), 1);
+    CHECK_INT(lib.SetStringParameter(u"DPIX", 4, u"300", 3), 0);
+    CHECK_LAST_ERROR(4, u"No such paramter DPIX");
+    /* Length -1 reads up to the zero unit, no further. */
+    static const char16_t twoNames[] = u"Colour\0DPI";
+    CHECK_INT(lib.SetStringParameter(twoNames, -1, u"300", -1), 0);
+    CHECK_LAST_ERROR(4, u"No such paramter Colour");
+    CHECK_INT(lib.SetStringParameter(u"printerlanguage", -1, u"jscript", -1), 1);
+    CHECK_INT(lib.SetStringParameter(u"PrinterLanguage", -1, u"XYZ", -1), 0);
+    CHECK_LAST_ERROR(3, u"paramValue \"XYZ\" is not acceptable for \"PrinterLanguage\" property");
+    /* The settings description lists the parameters; nothing but its units is written. */
+    int length = -5;
+    fill(buffer, BUFFER_UNITS);
+    CHECK_INT(lib.GetParametrs(buffer, &length), 1);
+    CHECK(length > 500 && length < BUFFER_UNITS);
+    if (length > 0 && length < BUFFER_UNITS) {
+        CHECK(buffer[length] == SENTINEL);
+        CHECK(memcmp(buffer, u"<?xml", 5 * sizeof(char16_t)) == 0);
+    }
+    printf("settings description: %d units\n", length);
+    CHECK_INT(lib.Done(), 1);
+}
+
+static void devices(void)
+{
+    int length = -5, second = -5;
+    lib.Init(u"en_US", -1);
+    /* No printer set: Open fails, writes nothing, sets the length to 0. */
+    fill(buffer, 64);
+    CHECK_INT(lib.Open(buffer, &length), 0);
+    CHECK_INT(length, 0);
+    CHECK(buffer[0] == SENTINEL);
+    CHECK_LAST_ERROR(4, u"Parameter \"Printer\" is not valid");
+    CHECK_INT(lib.SetStringParameter(u"PrinterName", -1, u"no such printer", -1), 0);
+    CHECK_LAST_ERROR(3, u"paramValue \"no such printer\" is not acceptable for \"PrinterName\" property");
+    fill(buffer, 64);
+    CHECK_INT(lib.DeviceTest(buffer, &length, buffer + 32, &second), 0);
+    CHECK_INT(length, 0);
+    CHECK_INT(second, 0);
+    CHECK_LAST_ERROR(4, u"Parameter \"Printer\" is not valid");
+    CHECK_INT(lib.Close(u"{00000000-0000-0000-0000-000000000000}", 38), 0);
+    CHECK_LAST_ERROR(1, u"Device not open");
+    /* InitializePrinter opens nothing, whatever the id. */
+    CHECK_INT(lib.InitializePrinter(u"anything", -1), 1);
+    CHECK_LAST_ERROR(0, u"");
+    CHECK_INT(lib.DoAdditionalAction(u"Cleaning", -1), 0);
+    CHECK_LAST_ERROR(1, u"Not supported");
+    fill(buffer, 4096);
+    CHECK_INT(lib.GetAdditionalActions(buffer, &length), 1);
+    CHECK(length > 0 && length < 4096 && buffer[length] == SENTINEL);
+    if (length > 0 && length < 4096) {
+        CHECK(memcmp(buffer, u"<?xml", 5 * sizeof(char16_t)) == 0);
+        printf("actions: ");
+        printUnits(buffer, length);
+        printf("\n");
+    }
+    CHECK_INT(lib.Done(), 1);
+}
+
+/* Translations: installed by the first Init of "rus", kept by a second one; after Done the
+ * explanation is Russian too; English again with "en_US". */
+static void locale(void)
+{
+    CHECK_INT(lib.Init(u"rus", -1), 1);
+    CHECK_INT(lib.DoAdditionalAction(u"Cleaning", -1), 0);
+    CHECK_LAST_ERROR(1, u"Не поддерживается");
+    CHECK_INT(lib.Init(u"rusXXX", 3), 0);
+    CHECK_INT(lib.DoAdditionalAction(u"Cleaning", -1), 0);
+    CHECK_LAST_ERROR(1, u"Не поддерживается");
+    CHECK_INT(lib.Done(), 1);
+    CHECK_LAST_ERROR(-1, u"Драйвер не инициализирован: сначала вызовите Init");
+    CHECK_INT(lib.Init(u"en_US", -1), 0);
+    CHECK_INT(lib.DoAdditionalAction(u"Cleaning", -1), 0);
+    CHECK_LAST_ERROR(1, u"Not supported");
+    CHECK_INT(lib.Done(), 1);
+}
+
+/* A whole print at 300 dpi in ZPL to the printer given; the caller decodes the print file. */
+static void print(const char *printerId, const char *requestFile)
+{
+    FILE *file = fopen(requestFile, "rb");
+    if (!file) {
+        printf("FAIL cannot read %s\n", requestFile);
+        ++failures;
+        return;
+    }
+    char16_t *request = malloc((size_t)BUFFER_UNITS * sizeof(char16_t));
+    const int requestLength = (int)(fread(request, sizeof(char16_t), BUFFER_UNITS, file));
+    fclose(file);
+    char16_t id[256];
+    int idLength = 0;
+    for (; printerId[idLength] && idLength < 255; ++idLength)
+        id[idLength] = (char16_t)(unsigned char)printerId[idLength];
+
+    CHECK_INT(lib.Init(u"en_US", -1), 0);
+    /* No terminator anywhere: every string goes with its length. */
+    CHECK_INT(lib.SetStringParameter(u"PrinterName", 11, id, idLength), 1);
+    CHECK_LAST_ERROR(0, u"");
+    CHECK_INT(lib.SetStringParameter(u"PrinterLanguage", -1, u"ZPL", -1), 1);
+    CHECK_INT(lib.SetIntParameter(u"DPI", -1, 300), 1);
+    char16_t device[64];
+    int deviceLength = -5;
+    fill(device, 64);
+    CHECK_INT(lib.Open(device, &deviceLength), 1);
+    CHECK_INT(deviceLength, 38);
+    CHECK(device[0] == u'{' && device[37] == u'}' && device[38] == SENTINEL);
+    int length = -5, second = -5;
+    fill(buffer, 4096);
+    CHECK_INT(lib.DeviceTest(buffer, &length, buffer + 2048, &second), 1);
+    CHECK(length > 0);
+    CHECK_INT(second, 0);
+    CHECK_INT(lib.PrintLabels(device, deviceLength, request, requestLength), 1);
+    CHECK_LAST_ERROR(0, u"");
+    CHECK_INT(lib.Close(device, deviceLength), 1);
+    CHECK_INT(lib.Close(device, deviceLength), 0);
+    CHECK_LAST_ERROR(1, u"Device not open");
+    /* A second Init starts over with a fresh driver: the device it opened is gone with it. */
+    deviceLength = -5;
+    CHECK_INT(lib.Open(device, &deviceLength), 1);
+    CHECK_INT(lib.Init(u"en_US", -1), 0);
+    CHECK_INT(lib.Close(device, deviceLength), 0);
+    CHECK_LAST_ERROR(1, u"Device not open");
+    CHECK_INT(lib.Done(), 1);
+    free(request);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        printf("usage: flathost LIBRARY SCENARIO [ARGUMENTS]\n");
+        return 2;
+    }
+    if (!load(argv[1]))
+        return 1;
+    buffer = malloc((size_t)(BUFFER_UNITS + 1) * sizeof(char16_t));
+    const char *scenario = argv[2];
+    if (strcmp(scenario, "uninitialised") == 0) {
+        uninitialised();
+    } else if (strcmp(scenario, "version") == 0) {
+        version();
+    } else if (strcmp(scenario, "parameters") == 0) {
+        parameters();
+    } else if (strcmp(scenario, "devices") == 0) {
+        devices();
+    } else if (strcmp(scenario, "locale") == 0) {
+        locale();
+    } else if (strcmp(scenario, "print") == 0 && argc == 5) {
+        print(argv[3], argv[4]);
+    } else {
+        printf("unknown scenario %s\n", scenario);
+        return 2;
+    }
+    /* Init twice and SetIntParameter made the library call its own Done and SetStringParameter. */
+    CHECK_INT(ownCalls, 0);
+    free(buffer);
+    if (failures) {
+        printf("%d failed\n", failures);
+        return 1;
+    }
+    printf("passed\n");
+    return 0;
+}
