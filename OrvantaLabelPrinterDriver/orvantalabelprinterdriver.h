@@ -81,6 +81,9 @@ public:
 private:
     void clearLastError();
     bool fail(int code, const QString &text);
+    // A template-service reply: true with its payload in outXml, or false with the reply as the
+    // last-error text.
+    bool takeServiceReply(const QString &reply, QString &outXml);
     // The printer of printerName, tested; null with the last error set when it is not usable.
     std::unique_ptr<Printer> onlinePrinter();
 
