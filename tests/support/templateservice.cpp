@@ -175,6 +175,12 @@ void TemplateService::setBehaviour(Behaviour value)
     behaviour = value;
 }
 
+void TemplateService::setFailingPath(const QByteArray &path)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    failingPath = path;
+}
+
 void TemplateService::setPieces(int size, int delayMs)
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -302,6 +308,7 @@ void TemplateService::handle(int fd)
     int delayMs;
     QByteArray fixed;
     QByteArray wantedAuthorization;
+    bool failing = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
         recorded.append(request);
@@ -310,6 +317,7 @@ void TemplateService::handle(int fd)
         delayMs = pieceDelayMs;
         fixed = fixedAnswer;
         wantedAuthorization = proxyAuthorization;
+        failing = !failingPath.isEmpty() && request.path == failingPath;
     }
 
     QByteArray head;
@@ -324,7 +332,7 @@ void TemplateService::handle(int fd)
                 return;
         }
         return;
-    } else if (mode == Behaviour::NotFound) {
+    } else if (mode == Behaviour::NotFound || failing) {
         body = "Not found";
         head = response(404, "Not Found", body);
     } else {

@@ -23,7 +23,7 @@
 //        "LabelName", and "OK:Template "<name>" is saved" is answered.
 // A "+" in an answer is sent as "UniqueKeySeparator", as the client expects. Every request is
 // recorded with its raw bytes. It can be told to answer 404, to answer in pieces, to never
-// answer, to answer fixed bytes, to be a closed port, or to be an HTTP proxy that wants
+// answer, to fail one path, to answer fixed bytes, to be a closed port, or to be an HTTP proxy that wants
 // credentials (a request through a proxy has an absolute URI in its request line).
 class TemplateService
 {
@@ -65,6 +65,8 @@ public:
     QString endpoint() const;
 
     void setBehaviour(Behaviour behaviour);
+    // Requests on this path answered 404, whatever the behaviour (an empty path: none).
+    void setFailingPath(const QByteArray &path);
     // Answers sent in pieces of size bytes, delayMs apart (size 0: at once).
     void setPieces(int size, int delayMs);
     // Every request answered 200 with exactly these bytes; a null array turns it off.
@@ -114,6 +116,7 @@ private:
     int pieceSize = 0;
     int pieceDelayMs = 0;
     QByteArray fixedAnswer;
+    QByteArray failingPath;
     QByteArray proxyAuthorization;
     QList<Held> held;
     QList<Request> recorded;
