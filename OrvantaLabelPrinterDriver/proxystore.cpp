@@ -100,10 +100,12 @@ QNetworkProxy ProxyStore::load(QString *problem)
 
 QNetworkProxy ProxyStore::requestProxy()
 {
-    const QNetworkProxy stored = storedProxy(false, nullptr);
+    QNetworkProxy stored = storedProxy(false, nullptr);
     if (stored.hostName().isEmpty())
         return QNetworkProxy(QNetworkProxy::DefaultProxy);
-    return storedProxy(true, nullptr);
+    if (!stored.user().isEmpty())
+        stored.setPassword(readPassword(nullptr));
+    return stored;
 }
 
 bool ProxyStore::save(const QNetworkProxy &proxy, QString *problem)
