@@ -1,13 +1,13 @@
 #include "templateservice.h"
 
+#include "loopbacksocket.h"
+
 #include <QDomDocument>
 #include <QDomNodeList>
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -141,19 +141,9 @@ TemplateService::~TemplateService()
 
 bool TemplateService::startClosed()
 {
-    listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd < 0)
-        return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
     // Bound, so that no one else takes the port, but not listening: connections are refused.
-    if (::bind(listenFd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || ::getsockname(listenFd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return false;
-    listenPort = ntohs(address.sin_port);
-    return true;
+    listenFd = bindLoopbackSocket(listenPort);
+    return listenFd >= 0;
 }
 
 bool TemplateService::start()
@@ -222,24 +212,24 @@ QStringList TemplateService::guids() const
     return list;
 }
 
-QString TemplateService::templateName(const QString &guid) const
+TemplateService::Held TemplateService::find(const QString &guid) const
 {
     std::lock_guard<std::mutex> lock(mutex);
     for (const Held &h : held) {
         if (h.guid == guid)
-            return h.name;
+            return h;
     }
-    return QString();
+    return Held();
+}
+
+QString TemplateService::templateName(const QString &guid) const
+{
+    return find(guid).name;
 }
 
 QString TemplateService::templateXml(const QString &guid) const
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    for (const Held &h : held) {
-        if (h.guid == guid)
-            return h.xml;
-    }
-    return QString();
+    return find(guid).xml;
 }
 
 QList<TemplateService::Request> TemplateService::requests() const
@@ -267,10 +257,7 @@ void TemplateService::clearRequests()
 void TemplateService::serve()
 {
     while (!stopping) {
-        pollfd p{ listenFd, POLLIN, 0 };
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
-        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = acceptConnection(listenFd, 50);
         if (fd < 0)
             continue;
         std::lock_guard<std::mutex> lock(mutex);

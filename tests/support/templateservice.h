@@ -99,6 +99,8 @@ private:
         QString xml;
     };
 
+    // The template held under the guid, or an empty one.
+    Held find(const QString &guid) const;
     void serve();
     void handle(int fd);
     QByteArray answerFor(const Request &request);
