@@ -72,6 +72,7 @@ private slots:
     void answerTricklingPastTimeout();
     void hugeAnswer();
     void largestAnswer();
+    void buildSetting();
     void noEndpoint_data();
     void noEndpoint();
     void eventsDuringRequest();
@@ -287,6 +288,19 @@ void TestServiceClient::largestAnswer()
     const QString reply = TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {});
     QCOMPARE(reply.size(), answer.size());
     QVERIFY(reply == QString::fromLatin1(answer));
+}
+
+// Without the environment variable the build setting is the address.
+void TestServiceClient::buildSetting()
+{
+    qunsetenv(TemplateServiceEndpoint::environmentVariable);
+    QString expected = QStringLiteral(ORVANTA_TEMPLATE_SERVICE_ENDPOINT).trimmed();
+    while (expected.endsWith(QLatin1Char('/')))
+        expected.chop(1);
+    QCOMPARE(TemplateServiceEndpoint::value(), expected);
+    if (expected.isEmpty())
+        QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}),
+                 QStringLiteral("ERROR:The template service address is not set, see ORVANTA_TEMPLATE_SERVICE"));
 }
 
 void TestServiceClient::noEndpoint_data()
