@@ -330,9 +330,10 @@ void TestServiceClient::noEndpoint()
 void TestServiceClient::eventsDuringRequest()
 {
     service->setFixedAnswer("OK:done");
-    service->setPieces(20, 40);
+    // About a second for the answer, so that the timer is due long before it is in.
+    service->setPieces(20, 150);
     bool fired = false;
-    QTimer::singleShot(50, [&fired] { fired = true; });
+    QTimer::singleShot(10, [&fired] { fired = true; });
     QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}),
              QStringLiteral("OK:done"));
     QVERIFY(fired);
