@@ -7,13 +7,20 @@
 #include "labelrowprinter.h"
 #include "printerinfo.h"
 #include "printsettings.h"
+#include "templatedialog.h"
 #include "templatereader.h"
+#include "templateserviceendpoint.h"
+#include "templateservicereply.h"
+#include "templatexmlcheck.h"
 #include "thermaltransfermode.h"
 #include "windowsprinter.h"
 #include "translatorlist.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDomDocument>
+#include <QMessageBox>
+#include <QPainter>
 #include <QStringList>
 #include <QUuid>
 #include <QtDebug>
@@ -581,29 +588,60 @@ bool OrvantaLabelPrinterDriver::OpenDesigner(const QString &xml, const QString &
     return fail(6, tr("The label designer is not available in this version"));
 }
 
+bool OrvantaLabelPrinterDriver::takeServiceReply(const QString &reply, QString &outXml)
+{
+    if (!TemplateServiceReply::isSuccess(reply)) {
+        // The client's "ERROR:" text or the service's own answer, as it came; the code stays 0.
+        lastErrorText = reply;
+        return false;
+    }
+    outXml = TemplateServiceReply::payload(reply);
+    return true;
+}
+
 bool OrvantaLabelPrinterDriver::GetTemplatesList(QString &outXml)
 {
-    Q_UNUSED(outXml);
     clearLastError();
-    // The template service client is not part of this library yet.
-    return fail(1, tr("The template service is not available in this version"));
+    return takeServiceReply(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}),
+                            outXml);
 }
 
 bool OrvantaLabelPrinterDriver::GetTemplates(const QString &xml, QString &outXml)
 {
-    Q_UNUSED(xml);
-    Q_UNUSED(outXml);
     clearLastError();
-    return fail(1, tr("The template service is not available in this version"));
+    return takeServiceReply(TemplateDialog::requestServer(TemplateServiceEndpoint::getAddress(),
+                                                          { QStringLiteral("List") }, { xml }),
+                            outXml);
 }
 
 bool OrvantaLabelPrinterDriver::SaveTemplate(const QString &xml, const QString &name,
                                              const QString &email, QString &outXml)
 {
-    Q_UNUSED(xml);
-    Q_UNUSED(name);
-    Q_UNUSED(email);
-    Q_UNUSED(outXml);
     clearLastError();
-    return fail(1, tr("The template service is not available in this version"));
+    QDomDocument document;
+    QString parserMessage;
+    if (!TemplateXmlCheck::parse(xml, document, &parserMessage)) {
+        const QString text = QObject::tr("XML parser error %1").arg(parserMessage);
+        // A host with a plain core application has no windows to show it in.
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+            QMessageBox::critical(nullptr, QStringLiteral("Error"), text);
+        else
+            qWarning() << Q_FUNC_INFO << text;
+    }
+    QDomElement formatting;
+    const QString problem = TemplateXmlCheck::formattingProblem(document, &formatting);
+    if (!problem.isEmpty()) {
+        // Callers read the reason from outXml; GetLastError tells it too.
+        outXml = problem;
+        lastErrorText = problem;
+        return false;
+    }
+    const QStringList keys = { QStringLiteral("Email"), QStringLiteral("LabelName"),
+                               QStringLiteral("LabelWidth"), QStringLiteral("LabelHeight"),
+                               QStringLiteral("LabelTemplate") };
+    // The size exactly as spelled "Width" and "Height": another case sends an empty text.
+    const QStringList values = { email, name, formatting.attribute(QStringLiteral("Width")),
+                                 formatting.attribute(QStringLiteral("Height")), xml };
+    return takeServiceReply(TemplateDialog::requestServer(TemplateServiceEndpoint::addAddress(), keys, values),
+                            outXml);
 }

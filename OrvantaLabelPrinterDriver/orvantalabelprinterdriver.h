@@ -97,6 +97,9 @@ private:
     // Whether the printer answers as online; false with the last error set when it is offline
     // or the test cannot be made.
     bool testOnline(Printer &printer);
+    // A template-service reply: true with its payload in outXml, or false with the reply as the
+    // last-error text.
+    bool takeServiceReply(const QString &reply, QString &outXml);
     // The printer of printerName, tested; null with the last error set when it is not usable.
     std::unique_ptr<Printer> onlinePrinter();
     // The print settings of a request: one label's size in dots, the row's width in

@@ -231,6 +231,11 @@ QSet<QString> fieldsNeedingValue(const labels::Formatting &tmpl)
 
 } // namespace
 
+QString TemplateReader::checkLimits(const QString &xml)
+{
+    return limitViolation(xml);
+}
+
 bool TemplateReader::fail(const QString &message)
 {
     m_errorString = message;

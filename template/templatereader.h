@@ -16,6 +16,10 @@ public:
     // Appends to the given template and list; false with errorString() set on failure.
     bool read(const QString &xml, labels::Formatting &tmpl, QList<labels::LabelData> &labels);
     QString errorString() const { return m_errorString; }
+    // Why a text is too deep, has too many attributes on one element or too many declarations
+    // for the DOM parser to be safe on it; empty when it is within the limits. For other readers
+    // of outside XML, which must refuse such documents before they reach the DOM.
+    static QString checkLimits(const QString &xml);
 
 private:
     bool fail(const QString &message);

@@ -134,12 +134,69 @@
         <translation>Дизайнер этикеток недоступен в этой версии</translation>
     </message>
     <message>
-        <source>The template service is not available in this version</source>
-        <translation>Сервис шаблонов недоступен в этой версии</translation>
-    </message>
-    <message>
         <source>%1 needs a %2 object, which exists only between the component's Init and its last Done</source>
         <translation>Для %1 нужен объект %2, который существует только между Init компонента и его последним Done</translation>
+    </message>
+</context>
+<context>
+    <name>TemplateDialog</name>
+    <message>
+        <source>Templates</source>
+        <translation>Готовые шаблоны</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>ProxySettingsDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Настройки proxy-сервера</translation>
+    </message>
+    <message>
+        <source>Get auto proxy</source>
+        <translation>Настроить автоматически</translation>
+    </message>
+    <message>
+        <source>Proxy address:  </source>
+        <translation>Имя proxy-сервера:</translation>
+    </message>
+    <message>
+        <source>Proxy port:  </source>
+        <translation>Порт proxy-сервера:</translation>
+    </message>
+    <message>
+        <source>User:  </source>
+        <translation>Имя пользователя:</translation>
+    </message>
+    <message>
+        <source>Password:  </source>
+        <translation>Пароль:</translation>
+    </message>
+    <message>
+        <source>The proxy port must be a number from 0 to 65535.</source>
+        <translation>Порт proxy-сервера должен быть числом от 0 до 65535.</translation>
+    </message>
+    <message>
+        <source>The proxy password was not stored, because the credential store cannot be reached: %1</source>
+        <translation>Пароль proxy-сервера не сохранён: хранилище паролей недоступно: %1</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>No Label Printer</source>
+        <translation>Нет этикеток для печати</translation>
     </message>
 </context>
 </TS>

@@ -20,7 +20,7 @@ fi
 # Largest input per target: templates and replies need room, the rest are small records.
 max_len() {
   case "$1" in
-    fuzz_templatereader|fuzz_nativeapi) echo 16384 ;;
+    fuzz_templatereader|fuzz_nativeapi|fuzz_templatereplies) echo 16384 ;;
     fuzz_virtualchannel) echo 8192 ;;
     *) echo 4096 ;;
   esac

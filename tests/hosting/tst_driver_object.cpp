@@ -552,9 +552,6 @@ void TestDriverObject::methodsNotYetAvailable_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("error");
     QTest::newRow("designer") << "OpenDesigner" << 6 << "The label designer is not available in this version";
-    QTest::newRow("list") << "GetTemplatesList" << 1 << "The template service is not available in this version";
-    QTest::newRow("get") << "GetTemplates" << 1 << "The template service is not available in this version";
-    QTest::newRow("save") << "SaveTemplate" << 1 << "The template service is not available in this version";
 }
 
 // Published in their places already; until they do their work they fail with a reason.

@@ -1,5 +1,7 @@
 #include "channelpeer.h"
 
+#include "loopbacksocket.h"
+
 #include <QFile>
 #include <QThread>
 #include <QtEndian>
@@ -87,10 +89,7 @@ void ChannelPeer::clearRequests()
 void ChannelPeer::serve()
 {
     while (!stopping) {
-        pollfd p{ listenFd, POLLIN, 0 };
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
-        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = acceptConnection(listenFd, 50);
         if (fd < 0)
             continue;
         while (serveConnection(fd)) {

@@ -1,11 +1,10 @@
 #include "rawlistener.h"
 
+#include "loopbacksocket.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,18 +21,9 @@ RawListener::~RawListener()
 
 bool RawListener::listen()
 {
-    listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd < 0)
+    listenFd = bindLoopbackSocket(listenPort);
+    if (listenFd < 0 || ::listen(listenFd, 8) != 0)
         return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listenFd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || ::listen(listenFd, 8) != 0
-        || ::getsockname(listenFd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return false;
-    listenPort = ntohs(address.sin_port);
     thread = std::thread([this] { serve(); });
     return true;
 }
@@ -41,10 +31,7 @@ bool RawListener::listen()
 void RawListener::serve()
 {
     while (!stopping) {
-        pollfd p{ listenFd, POLLIN, 0 };
-        if (::poll(&p, 1, 100) <= 0)
-            continue;
-        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = acceptConnection(listenFd, 100);
         if (fd < 0)
             continue;
         QByteArray job;

@@ -1,0 +1,343 @@
+#include "templatedialog.h"
+#include "templateserviceendpoint.h"
+#include "templateservicereply.h"
+
+#include "servicetesthome.h"
+#include "templateservice.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using Fields = QList<QPair<QString, QString>>;
+
+// The body read by Python's form decoder, an oracle independent of Qt and of our helper.
+Fields decodedByPython(const QByteArray &body)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 { QStringLiteral("-c"),
+                   QStringLiteral("import sys, json, urllib.parse\n"
+                                  "body = sys.stdin.buffer.read().decode('ascii')\n"
+                                  "pairs = urllib.parse.parse_qsl(body, keep_blank_values=True, "
+                                  "strict_parsing=bool(body), encoding='utf-8', errors='strict')\n"
+                                  "print(json.dumps(pairs))\n") });
+    python.write(body);
+    python.closeWriteChannel();
+    python.waitForFinished(30000);
+    Fields fields;
+    const QJsonArray pairs = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    for (const QJsonValue &pair : pairs) {
+        QString key = pair.toArray().at(0).toString();
+        QString value = pair.toArray().at(1).toString();
+        key.replace(QStringLiteral("UniqueKeySeparator"), QStringLiteral("+"));
+        value.replace(QStringLiteral("UniqueKeySeparator"), QStringLiteral("+"));
+        fields.append({ key, value });
+    }
+    return fields;
+}
+
+void useEndpoint(const QString &endpoint)
+{
+    qputenv(TemplateServiceEndpoint::environmentVariable, endpoint.toUtf8());
+}
+
+} // namespace
+
+class TestServiceClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void body_data();
+    void body();
+    void addresses_data();
+    void addresses();
+    void replies_data();
+    void replies();
+    void success_data();
+    void success();
+    void notFound();
+    void closedPort();
+    void silentService();
+    void answerInPieces();
+    void answerTricklingPastTimeout();
+    void hugeAnswer();
+    void largestAnswer();
+    void buildSetting();
+    void noEndpoint_data();
+    void noEndpoint();
+    void eventsDuringRequest();
+
+private:
+    std::unique_ptr<TemplateService> service;
+};
+
+void TestServiceClient::init()
+{
+    service = std::make_unique<TemplateService>();
+    QVERIFY(service->start());
+    useEndpoint(service->endpoint());
+}
+
+void TestServiceClient::body_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("list-no-fields") << QStringList() << QStringList() << QByteArray();
+    QTest::newRow("get-list")
+        << QStringList{ "List" }
+        << QStringList{ "<!DOCTYPE Table>\n<Table>\n <Record Guid=\"{a-1}\"/>\n</Table>\n" }
+        << QByteArray("List=%3C%21DOCTYPE%20Table%3E%0A%3CTable%3E%0A%20%3CRecord%20Guid%3D%22%7Ba-1%7D"
+                      "%22%2F%3E%0A%3C%2FTable%3E%0A");
+    QTest::newRow("add-five-fields-in-order")
+        << QStringList{ "Email", "LabelName", "LabelWidth", "LabelHeight", "LabelTemplate" }
+        << QStringList{ "shop@example.org", "Цена", "58", "40", "<Data a=\"1&2=3\"/>" }
+        << QByteArray("Email=shop%40example.org&LabelName=%D0%A6%D0%B5%D0%BD%D0%B0&LabelWidth=58"
+                      "&LabelHeight=40&LabelTemplate=%3CData%20a%3D%221%262%3D3%22%2F%3E");
+    QTest::newRow("plus-as-separator")
+        << QStringList{ "a+b" } << QStringList{ "1+1=2" }
+        << QByteArray("aUniqueKeySeparatorb=1UniqueKeySeparator1%3D2");
+    // A percent sign followed by hex digits is text, not an escape.
+    QTest::newRow("percent-stays-text")
+        << QStringList{ "Value" } << QStringList{ "%41 100% ~_.-" }
+        << QByteArray("Value=%2541%20100%25%20~_.-");
+    QTest::newRow("empty-value")
+        << QStringList{ "Email", "LabelName" } << QStringList{ "", "x" }
+        << QByteArray("Email=&LabelName=x");
+}
+
+// The bytes on the wire: a POST of the fields in order, fully percent-encoded, "+" as the
+// separator text, nothing more, with the network layer's default form content type.
+void TestServiceClient::body()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, values);
+    QFETCH(QByteArray, expected);
+    const QStringList keysBefore = keys;
+    const QStringList valuesBefore = values;
+
+    TemplateDialog::requestServer(TemplateServiceEndpoint::addAddress(), keys, values);
+    QCOMPARE(keys, keysBefore);
+    QCOMPARE(values, valuesBefore);
+
+    const QList<TemplateService::Request> requests = service->requests();
+    QCOMPARE(requests.size(), 1);
+    const TemplateService::Request &request = requests.first();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.target, TemplateService::addPath);
+    QCOMPARE(request.body, expected);
+    // No content type of our own: the network layer's default for a form, when there is a body.
+    QCOMPARE(request.header("Content-Type"),
+             expected.isEmpty() ? QByteArray() : QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(request.header("Content-Length"), QByteArray::number(expected.size()));
+    QVERIFY(!request.body.contains('+'));
+
+    Fields sent;
+    for (int i = 0; i < keys.size(); ++i)
+        sent.append({ keys.at(i), values.at(i) });
+    QCOMPARE(decodedByPython(request.body), sent);
+}
+
+void TestServiceClient::addresses_data()
+{
+    QTest::addColumn<QString>("endpointSuffix");
+    QTest::addColumn<int>("request");
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("list") << "" << 0 << TemplateService::listPath;
+    QTest::newRow("get") << "" << 1 << TemplateService::getPath;
+    QTest::newRow("add") << "" << 2 << TemplateService::addPath;
+    QTest::newRow("trailing-slash") << "/" << 0 << TemplateService::listPath;
+    QTest::newRow("trailing-slashes-spaces") << "// " << 1 << TemplateService::getPath;
+}
+
+void TestServiceClient::addresses()
+{
+    QFETCH(QString, endpointSuffix);
+    QFETCH(int, request);
+    QFETCH(QByteArray, path);
+    useEndpoint(service->endpoint() + endpointSuffix);
+    const QString address = request == 0 ? TemplateServiceEndpoint::listAddress()
+        : request == 1                   ? TemplateServiceEndpoint::getAddress()
+                                         : TemplateServiceEndpoint::addAddress();
+    QCOMPARE(address, service->endpoint() + QString::fromLatin1(path));
+    TemplateDialog::requestServer(address, {}, {});
+    QCOMPARE(service->requests().size(), 1);
+    QCOMPARE(service->requests().first().target, path);
+}
+
+void TestServiceClient::replies_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("ok") << QByteArray("OK:<Templates/>") << "OK:<Templates/>";
+    QTest::newRow("separator-back-to-plus") << QByteArray("OK:1UniqueKeySeparator1 UniqueKeySeparator")
+                                            << "OK:1+1 +";
+    QTest::newRow("lower-case-ok") << QByteArray("ok:saved") << "ok:saved";
+    QTest::newRow("refusal-passed-on") << QByteArray("Template is too large") << "Template is too large";
+    QTest::newRow("utf8") << QByteArray("OK:\xD0\xA6\xD0\xB5\xD0\xBD\xD0\xB0") << "OK:Цена";
+    QTest::newRow("empty") << QByteArray("") << "ERROR:Cannot get answer from server!";
+}
+
+void TestServiceClient::replies()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, reply);
+    service->setFixedAnswer(answer);
+    QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}), reply);
+}
+
+void TestServiceClient::success_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<QString>("payload");
+    QTest::newRow("upper") << "OK:<x/>" << true << "<x/>";
+    QTest::newRow("lower") << "ok:<x/>" << true << "<x/>";
+    QTest::newRow("mixed") << "oK:" << true << "";
+    QTest::newRow("error") << "ERROR:Cannot get answer from server!" << false << "";
+    QTest::newRow("no-colon") << "OK <x/>" << false << "";
+    QTest::newRow("short") << "OK" << false << "";
+}
+
+void TestServiceClient::success()
+{
+    QFETCH(QString, reply);
+    QFETCH(bool, success);
+    QFETCH(QString, payload);
+    QCOMPARE(TemplateServiceReply::isSuccess(reply), success);
+    if (success)
+        QCOMPARE(TemplateServiceReply::payload(reply), payload);
+}
+
+void TestServiceClient::notFound()
+{
+    service->setBehaviour(TemplateService::Behaviour::NotFound);
+    QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}),
+             QStringLiteral("ERROR:Error communicating with the server %1:Content errors").arg(service->endpoint()));
+}
+
+void TestServiceClient::closedPort()
+{
+    TemplateService closed;
+    QVERIFY(closed.startClosed());
+    useEndpoint(closed.endpoint());
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}),
+             QStringLiteral("ERROR:Error communicating with the server %1:Server is not available")
+                 .arg(closed.endpoint()));
+    QVERIFY2(timer.elapsed() < TemplateDialog::requestTimeoutMs, "a refused connection fails at once");
+}
+
+void TestServiceClient::silentService()
+{
+    service->setBehaviour(TemplateService::Behaviour::Silent);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}),
+             QStringLiteral("ERROR:Cannot get answer from server!"));
+    QVERIFY2(timer.elapsed() >= TemplateDialog::requestTimeoutMs - 50, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 3 * TemplateDialog::requestTimeoutMs, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestServiceClient::answerInPieces()
+{
+    QByteArray answer("OK:");
+    for (int i = 0; i < 60; ++i)
+        answer += "<Record Guid=\"" + QByteArray::number(i) + "\"/>";
+    service->setFixedAnswer(answer);
+    service->setPieces(7, 2);
+    QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}),
+             QString::fromLatin1(answer));
+}
+
+// The first part of an answer that is cut off by the time-out is not taken for the whole.
+void TestServiceClient::answerTricklingPastTimeout()
+{
+    service->setFixedAnswer(QByteArray("OK:") + QByteArray(400, 'x'));
+    service->setPieces(100, 1500);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}),
+             QStringLiteral("ERROR:Cannot get answer from server!"));
+    QVERIFY(timer.elapsed() >= TemplateDialog::requestTimeoutMs - 50);
+}
+
+void TestServiceClient::hugeAnswer()
+{
+    service->setFixedAnswer(QByteArray("OK:") + QByteArray(TemplateDialog::maxReplyBytes, 'x'));
+    QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}),
+             QStringLiteral("ERROR:Answer from server is larger than 32 MiB!"));
+}
+
+void TestServiceClient::largestAnswer()
+{
+    const QByteArray answer = QByteArray("OK:") + QByteArray(TemplateDialog::maxReplyBytes - 3, 'x');
+    service->setFixedAnswer(answer);
+    const QString reply = TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {});
+    QCOMPARE(reply.size(), answer.size());
+    QVERIFY(reply == QString::fromLatin1(answer));
+}
+
+// Without the environment variable the build setting is the address.
+void TestServiceClient::buildSetting()
+{
+    qunsetenv(TemplateServiceEndpoint::environmentVariable);
+    QString expected = QStringLiteral(ORVANTA_TEMPLATE_SERVICE_ENDPOINT).trimmed();
+    while (expected.endsWith(QLatin1Char('/')))
+        expected.chop(1);
+    QCOMPARE(TemplateServiceEndpoint::value(), expected);
+    if (expected.isEmpty())
+        QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}),
+                 QStringLiteral("ERROR:The template service address is not set, see ORVANTA_TEMPLATE_SERVICE"));
+}
+
+void TestServiceClient::noEndpoint_data()
+{
+    QTest::addColumn<QString>("endpoint");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("empty") << "" << "ERROR:The template service address is not set, see ORVANTA_TEMPLATE_SERVICE";
+    QTest::newRow("spaces") << "  " << "ERROR:The template service address is not set, see ORVANTA_TEMPLATE_SERVICE";
+    QTest::newRow("no-scheme") << "127.0.0.1:1" << "ERROR:The template service address is not an http or https address";
+    QTest::newRow("file") << "file:///etc" << "ERROR:The template service address is not an http or https address";
+}
+
+// Without a usable address the request fails at once and nothing is sent.
+void TestServiceClient::noEndpoint()
+{
+    QFETCH(QString, endpoint);
+    QFETCH(QString, reply);
+    useEndpoint(endpoint);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}), reply);
+    QVERIFY(timer.elapsed() < 1000);
+    QCOMPARE(service->requests().size(), 0);
+}
+
+// The request waits in an event loop: timers of the caller's thread keep running.
+void TestServiceClient::eventsDuringRequest()
+{
+    service->setFixedAnswer("OK:done");
+    // About a second for the answer, so that the timer is due long before it is in.
+    service->setPieces(20, 150);
+    bool fired = false;
+    QTimer::singleShot(10, [&fired] { fired = true; });
+    QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}),
+             QStringLiteral("OK:done"));
+    QVERIFY(fired);
+}
+
+SERVICE_TEST_MAIN(TestServiceClient, QCoreApplication)
+#include "tst_service_client.moc"
