@@ -31,7 +31,8 @@ QByteArray DLP_Translator::translate(const QImage &label, PrintSettings settings
     else if (settings.thermalTransfer == 1)
         (out << STX << "KcMTD").endl();
     (out << STX << 'd').endl();
-    out << STX << "ICPLBL";
+    // Module C, PCX format, name LBL; the name ends at the CR and the file follows it.
+    (out << STX << "ICPLBL").endl();
     out.raw(pcxBytes(label, settings));
     out.endl();
     (out << STX << 'L').endl();

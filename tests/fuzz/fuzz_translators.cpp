@@ -159,10 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check("EZPL", ok, error, job.image, region(label, 0, 0, label.bytesPerLine() * 8, height));
     }
     {
-        QByteArray text, pcx;
-        const bool ok = splitPcx(DLP_Translator().translate(label, s), spelledOut("<STX>ICPLBL"),
-                                 &text, &pcx, &error);
-        check("DPL", ok, error, ok ? readPcx("DPL", pcx) : QImage(), label);
+        DplJob job;
+        const bool ok = parseDpl(DLP_Translator().translate(label, s), &job, &error);
+        check("DPL", ok, error, ok ? readPcx("DPL", job.pcx) : QImage(), label);
     }
     {
         QByteArray text, pcx;

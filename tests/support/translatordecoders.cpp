@@ -204,20 +204,137 @@ bool parseEzpl(const QByteArray &stream, EzplJob *job, QString *error)
     return true;
 }
 
-// The stream with its PCX file cut out (found by walking the PCX rows) and replaced by <PCX>.
-bool splitPcx(const QByteArray &stream, const QByteArray &before, QByteArray *text, QByteArray *pcx, QString *error)
+namespace {
+
+QByteArray spelledControls(QByteArray text)
 {
-    const int at = stream.indexOf(before);
-    if (at < 0) {
-        *error = QStringLiteral("no image download");
+    return text.replace("\x02", "<STX>").replace("\x03", "<ETX>").replace("\x1B", "<ESC>")
+        .replace("\r", "<CR>").replace("\n", "<LF>");
+}
+
+bool digitsOnly(const QByteArray &text, int minimum)
+{
+    if (text.size() < minimum)
         return false;
+    for (char ch : text)
+        if (ch < '0' || ch > '9')
+            return false;
+    return true;
+}
+
+bool isName(const QByteArray &name)
+{
+    if (name.isEmpty() || name.size() > 16)
+        return false;
+    for (char ch : name)
+        if (uchar(ch) < 0x20 || uchar(ch) > 0x7E)
+            return false;
+    return true;
+}
+
+// One line of a DPL label format; the quantity and the end are taken by the caller.
+bool formatLine(const QByteArray &line, const QByteArray &stored, bool *placed)
+{
+    if (line.size() == 3 && line[0] == 'D')
+        return digitsOnly(line.mid(1), 2);
+    if (line.size() == 3 && line[0] == 'H')
+        return digitsOnly(line.mid(1), 2);
+    if (line.size() == 2 && line[0] == 'P')
+        return line[1] >= 'A' && line[1] <= 'Z';
+    if (line.size() == 5 && (line[0] == 'C' || line[0] == 'R'))
+        return digitsOnly(line.mid(1), 4);
+    // A field record: rotation, Y (a stored image), width and height multipliers, three
+    // unused digits, row and column in four digits each, then the image's name.
+    if (line.size() > 15 && line[0] >= '1' && line[0] <= '4' && line[1] == 'Y'
+        && line[2] >= '1' && line[2] <= '9' && line[3] >= '1' && line[3] <= '9' && digitsOnly(line.mid(4, 11), 11)) {
+        if (line.mid(15) != stored)
+            return false;
+        *placed = true;
+        return true;
     }
-    const int from = at + before.size();
-    const int length = pcxLength(stream, from, error);
-    if (length < 0)
+    return false;
+}
+
+} // namespace
+
+bool parseDpl(const QByteArray &stream, DplJob *job, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        *error = why;
         return false;
-    *pcx = stream.mid(from, length);
-    *text = stream.left(from) + "<PCX>" + stream.mid(from + length);
+    };
+    StreamCursor c(stream);
+    bool formatOpen = false, formatClosed = false, placed = false, deleted = false, quantity = false;
+    QByteArray line;
+    while (!c.atEnd()) {
+        if (formatOpen) {
+            if (!c.until('\r', &line))
+                return fail(QStringLiteral("a label format line without CR"));
+            job->text += spelledControls(line) + "<CR>";
+            if (line == "E") {
+                formatOpen = false;
+                formatClosed = true;
+                continue;
+            }
+            const QByteArray count = line.startsWith("\x02Q") ? line.mid(2) : line.startsWith('Q') ? line.mid(1) : QByteArray();
+            if (!count.isEmpty()) {
+                if (!digitsOnly(count, 4))
+                    return fail(QStringLiteral("bad quantity ") + QString::fromLatin1(spelledControls(line)));
+                job->copies = count.toInt();
+                quantity = true;
+            } else if (!formatLine(line, job->name, &placed)) {
+                return fail(QStringLiteral("bad label format line ") + QString::fromLatin1(spelledControls(line)));
+            }
+            job->formatLines.append(spelledControls(line));
+            continue;
+        }
+        uchar stx = 0;
+        c.byte(&stx);
+        if (stx != 0x02)
+            return fail(QStringLiteral("at byte %1: a command without STX").arg(c.pos() - 1));
+        if (!c.until('\r', &line) || line.isEmpty())
+            return fail(QStringLiteral("at byte %1: a command without CR").arg(c.pos()));
+        job->text += "<STX>" + spelledControls(line) + "<CR>";
+        const char command = line[0];
+        const QByteArray argument = line.mid(1);
+        bool ok = true;
+        switch (command) {
+        case 'm': case 'd': ok = argument.isEmpty(); break;
+        case 'M': ok = digitsOnly(argument, 4); break;
+        case 'K': ok = (argument.startsWith('W') && digitsOnly(argument.mid(1), 4))
+                      || argument == "cMTT" || argument == "cMTD"; break;
+        case 'L': ok = argument.isEmpty() && !formatClosed && !job->name.isEmpty(); formatOpen = true; break;
+        case 'I': {
+            // Module, format and name; the file itself follows the CR.
+            if (!job->name.isEmpty() || argument.size() < 3 || argument[0] < 'A' || argument[0] > 'Z'
+                || argument[1] != 'P' || !isName(argument.mid(2)))
+                return fail(QStringLiteral("bad image download ") + QString::fromLatin1(spelledControls(line)));
+            job->module = argument[0];
+            job->format = argument[1];
+            job->name = argument.mid(2);
+            const int length = pcxLength(stream, c.pos(), error);
+            if (length < 0)
+                return false;
+            c.take(length, &job->pcx);
+            if (!c.expect("\r"))
+                return fail(QStringLiteral("the image data do not end with CR: ") + c.error());
+            job->text += "<PCX><CR>";
+            break;
+        }
+        case 'x': ok = formatClosed && argument.size() > 2 && argument[0] == job->module && argument[1] == 'G'
+                      && argument.mid(2) == job->name; deleted = ok; break;
+        case 'z': ok = deleted && argument.size() == 1 && argument[0] == job->module; break;
+        default: ok = false;
+        }
+        if (!ok)
+            return fail(QStringLiteral("bad command ") + QString::fromLatin1(spelledControls("\x02" + line)));
+    }
+    if (formatOpen || !formatClosed)
+        return fail(QStringLiteral("no whole label format"));
+    if (!placed || !quantity)
+        return fail(QStringLiteral("the label format places no stored image or has no quantity"));
+    if (!deleted)
+        return fail(QStringLiteral("the stored image is not deleted"));
     return true;
 }
 

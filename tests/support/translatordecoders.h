@@ -61,9 +61,22 @@ struct EzplJob
 // EZPL as a printer reads it: CR-ended commands, Q with raw rows of the announced size, 1 bits printed.
 bool parseEzpl(const QByteArray &stream, EzplJob *job, QString *error);
 
-// DPL: the stream with its PCX file cut out (found by walking the PCX rows) and replaced by <PCX>.
-bool splitPcx(const QByteArray &stream, const QByteArray &before, QByteArray *text, QByteArray *pcx,
-              QString *error);
+struct DplJob
+{
+    QByteArray text;  // the stream with control bytes spelled out and the image data as <PCX>
+    char module = 0;  // of the image download
+    char format = 0;  // P: PCX
+    QByteArray name;  // of the stored image
+    QByteArray pcx;
+    QList<QByteArray> formatLines; // the label format's lines between STX L and E, spelled
+    int copies = 0;
+};
+
+// DPL as a printer reads it: STX commands and label format lines each end with CR. The image
+// download is STX I, a memory module, a format letter and the name up to CR; the image file
+// follows (its size taken from the PCX header and rows), then CR. The label format between
+// STX L and E places the stored image by a Y record and the job deletes that image at the end.
+bool parseDpl(const QByteArray &stream, DplJob *job, QString *error);
 // JScript: the image download, ESC "." frames the data, ESC ESC inside it stands for one ESC.
 bool splitDownload(const QByteArray &stream, QByteArray *text, QByteArray *pcx, QString *error);
 
