@@ -2,6 +2,7 @@
 
 #include "commandwriter.h"
 #include "pcxbytes.h"
+#include "settinglimits.h"
 
 namespace translators {
 
@@ -21,6 +22,8 @@ QByteArray DLP_Translator::translate(const QImage &label, PrintSettings settings
         settings.xOffset = 0;
     if (settings.yOffset < 0 || settings.yOffset > 9999)
         settings.yOffset = 0;
+    settings.widthMm = SettingLimits::sizeMm(settings.widthMm);
+    settings.heightMm = SettingLimits::sizeMm(settings.heightMm);
 
     CommandWriter out("\r");
     (out << STX << 'm').endl();

@@ -2,6 +2,9 @@
 
 #include "commandwriter.h"
 #include "inkimage.h"
+#include "settinglimits.h"
+
+#include <algorithm>
 
 namespace translators {
 
@@ -10,6 +13,8 @@ namespace {
 const char STX = '\x02';
 const char ETX = '\x03';
 const char ESC = '\x1B';
+// GH counts the graphic in three digits of 8-dot units.
+const int maxCanvasDots = 999 * 8;
 
 // One command block: STX, ESC "A", the commands, ESC "Z", ETX, LF.
 void block(CommandWriter &out, const QString &commands)
@@ -41,12 +46,14 @@ QByteArray SBPL_Translator::translate(const QImage &label, PrintSettings setting
         settings.density = 3;
     if (settings.copies < 1 || settings.copies > 999999)
         settings.copies = 1;
-    const int xDots = offsetDots(settings.xOffset, settings.dotsPerMm, 1984);
-    const int yDots = offsetDots(settings.yOffset, settings.dotsPerMm, 4800);
+    const float dotsPerMm = SettingLimits::dotsPerMm(settings.dotsPerMm);
+    const int xDots = offsetDots(settings.xOffset, dotsPerMm, 1984);
+    const int yDots = offsetDots(settings.yOffset, dotsPerMm, 4800);
 
     const float scale = settings.dpi == 300 ? 305 / 25.4f : settings.dpi == 600 ? 609 / 25.4f : 8.0f;
-    const int width = int(float(settings.widthMm) * scale);
-    const int height = int(float(settings.heightMm) * scale);
+    // The label's size in dots is at most what GH can carry.
+    const int width = std::min(int(float(SettingLimits::sizeMm(settings.widthMm)) * scale), maxCanvasDots);
+    const int height = std::min(int(float(SettingLimits::sizeMm(settings.heightMm)) * scale), maxCanvasDots);
     // The canvas is turned by 180 degrees; padding up to whole 8-dot units then lies to the
     // right of and below the turned label, past its end, where GH expects whole units.
     const QImage canvas = inkCanvas(inkCanvas(label, width, height).mirrored(true, true), width, height);
