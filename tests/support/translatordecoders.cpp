@@ -586,4 +586,63 @@ bool parseDp(const QByteArray &stream, DpJob *job, QString *error)
     return decodeBlock(job->block, &job->image, error);
 }
 
+bool decodeLabel(const QString &key, const QByteArray &stream, float dotsPerMm, int yOffsetMm, QImage *image,
+                 QString *error)
+{
+    error->clear();
+    if (key == QLatin1String("ZPL")) {
+        ZplJob job;
+        if (!parseZpl(stream, &job, error))
+            return false;
+        if (job.total != job.fieldCount || (job.bytesPerRow ? job.total % job.bytesPerRow : job.total))
+            return *error = QStringLiteral("byte counts %1,%2,%3").arg(job.total).arg(job.fieldCount).arg(job.bytesPerRow), false;
+        const int rows = job.bytesPerRow ? job.total / job.bytesPerRow : 0;
+        if (rows == 0)
+            return job.data.isEmpty() ? (*image = QImage(), true) : (*error = QStringLiteral("data without rows"), false);
+        *image = decodeGraphic(job.data, job.bytesPerRow, rows, error);
+        return !image->isNull();
+    }
+    if (key == QLatin1String("TSPL")) {
+        TsplJob job;
+        return parseTspl(stream, &job, error) && (*image = job.image, true);
+    }
+    if (key == QLatin1String("EPL")) {
+        EplJob job;
+        return parseEpl(stream, &job, error) && (*image = job.image, true);
+    }
+    if (key == QLatin1String("EZPL")) {
+        EzplJob job;
+        return parseEzpl(stream, &job, error) && (*image = job.image, true);
+    }
+    if (key == QLatin1String("DPL") || key == QLatin1String("JSCRIPT")) {
+        QByteArray pcx;
+        if (key == QLatin1String("DPL")) {
+            DplJob job;
+            if (!parseDpl(stream, &job, error))
+                return false;
+            pcx = job.pcx;
+        } else {
+            QByteArray text;
+            if (!splitDownload(stream, &text, &pcx, error))
+                return false;
+        }
+        *image = pillowDecode(pcx, error);
+        return !image->isNull();
+    }
+    if (key == QLatin1String("TPCL")) {
+        TpclJob job;
+        return parseTpcl(stream, dotsPerMm, yOffsetMm, &job, error) && (*image = job.image, true);
+    }
+    if (key == QLatin1String("SBPL")) {
+        SbplJob job;
+        return parseSbpl(stream, &job, error) && (*image = unturned(job), true);
+    }
+    if (key == QLatin1String("DP")) {
+        DpJob job;
+        return parseDp(stream, &job, error) && (*image = job.image, true);
+    }
+    *error = QStringLiteral("no decoder for ") + key;
+    return false;
+}
+
 } // namespace TranslatorDecoders

@@ -118,6 +118,14 @@ struct DpJob
 bool decodeBlock(const QByteArray &block, QImage *image, QString *error);
 bool parseDp(const QByteArray &stream, DpJob *job, QString *error);
 
+// The image a stream of the language with that key (as the translator choice takes it)
+// carries, read by the language's strict decoder above, the PCX file of DPL and JScript by
+// Pillow: ZPL and EZPL rows padded to 32 bits, TSPL and DP rows cut to whole bytes, EPL rows
+// padded to 32 dots, TPCL to whole bytes, SBPL turned back on its canvas. TPCL places its
+// graphic blocks by dotsPerMm and the offset yOffsetMm as sent.
+bool decodeLabel(const QString &key, const QByteArray &stream, float dotsPerMm, int yOffsetMm, QImage *image,
+                 QString *error);
+
 } // namespace TranslatorDecoders
 
 #endif

@@ -1,4 +1,3 @@
-#include "streamcursor.h"
 #include "translatordecoders.h"
 #include "translatorfixtures.h"
 #include "translatorlist.h"
@@ -178,42 +177,9 @@ PrintSettings base()
 // Read by the strict decoder of the language: the stream stays one the printer can read.
 bool wellFormed(const QString &key, const QByteArray &stream, const PrintSettings &s, QString *error)
 {
-    if (key == "ZPL") {
-        ZplJob job;
-        return parseZpl(stream, &job, error)
-                && !decodeGraphic(job.data, job.bytesPerRow, job.total / qMax(job.bytesPerRow, 1), error).isNull();
-    }
-    if (key == "TSPL") {
-        TsplJob job;
-        return parseTspl(stream, &job, error);
-    }
-    if (key == "EPL") {
-        EplJob job;
-        return parseEpl(stream, &job, error);
-    }
-    if (key == "EZPL") {
-        EzplJob job;
-        return parseEzpl(stream, &job, error);
-    }
-    if (key == "DPL") {
-        DplJob job;
-        return parseDpl(stream, &job, error);
-    }
-    if (key == "JSCRIPT") {
-        QByteArray text, pcx;
-        return splitDownload(stream, &text, &pcx, error);
-    }
-    if (key == "TPCL") {
-        TpclJob job;
-        const int y = s.yOffset >= 0 && s.yOffset <= s.heightMm ? s.yOffset : 0;
-        return parseTpcl(stream, s.dotsPerMm, y, &job, error);
-    }
-    if (key == "SBPL") {
-        SbplJob job;
-        return parseSbpl(stream, &job, error);
-    }
-    DpJob job;
-    return parseDp(stream, &job, error);
+    const int y = s.yOffset >= 0 && s.yOffset <= s.heightMm ? s.yOffset : 0;
+    QImage image;
+    return decodeLabel(key, stream, s.dotsPerMm, y, &image, error);
 }
 
 // The command text of a stream, control bytes spelled, graphic data cut short.
