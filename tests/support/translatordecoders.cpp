@@ -7,10 +7,30 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 using namespace TranslatorFixtures;
 
 namespace TranslatorDecoders {
+
+namespace {
+
+// rows of rowBytes bytes as an image of blank()'s form; printedBit is the value of a bit that
+// is a printed dot in the data. Whole rows at once: a full label is many thousand dots.
+QImage fromRows(const QByteArray &data, int rowBytes, int rows, bool printedBit)
+{
+    QImage image = blank(rowBytes * 8, rows);
+    if (image.isNull())
+        return image;
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(image.scanLine(y), data.constData() + y * rowBytes, size_t(rowBytes));
+    // In blank()'s table a 0 bit is black.
+    if (printedBit)
+        image.invertPixels();
+    return image;
+}
+
+} // namespace
 
 // The stream grammar this translator must follow, strictly.
 bool parseZpl(const QByteArray &stream, ZplJob *job, QString *error)
@@ -19,7 +39,7 @@ bool parseZpl(const QByteArray &stream, ZplJob *job, QString *error)
     c.expect("^XA^PR") && c.number(&job->speed[0]) && c.expect(",") && c.number(&job->speed[1])
         && c.expect(",") && c.number(&job->speed[2]) && c.expect("~SD") && c.fixedDigits(2, &job->density)
         && c.expect("^MUM^LH") && c.number(&job->homeX) && c.expect(",") && c.number(&job->homeY)
-        && c.expect("^PW") && c.number(&job->widthMm) && c.expect("^LL") && c.number(&job->heightMm)
+        && c.expect("^PW") && c.number(&job->widthMm, true) && c.expect("^LL") && c.number(&job->heightMm, true)
         && c.expect("\n");
     job->media.clear();
     for (const QByteArray &m : {QByteArray("^MTT\n"), QByteArray("^MTD\n")}) {
@@ -30,7 +50,7 @@ bool parseZpl(const QByteArray &stream, ZplJob *job, QString *error)
     }
     c.expect("^FO0,0^GFA,") && c.number(&job->total) && c.expect(",") && c.number(&job->fieldCount)
         && c.expect(",") && c.number(&job->bytesPerRow) && c.expect(",")
-        && c.until('^', &job->data) && c.expect("PQ") && c.number(&job->copies)
+        && c.until('^', &job->data) && c.expect("PQ") && c.number(&job->copies, true)
         && c.expect(",0,0,Y^XZ\n") && c.expectEnd();
     *error = c.error();
     return error->isEmpty();
@@ -106,22 +126,15 @@ QImage decodeGraphic(const QByteArray &data, int bytesPerRow, int rows, QString 
         *error = QStringLiteral("%1 rows, header announces %2").arg(out.size()).arg(rows);
         return QImage();
     }
-    QImage image = blank(bytesPerRow * 8, rows);
-    for (int y = 0; y < rows; ++y) {
-        const QByteArray raw = QByteArray::fromHex(out.at(y));
-        for (int x = 0; x < bytesPerRow * 8; ++x)
-            if (uchar(raw[x / 8]) & (0x80 >> (x % 8)))
-                ink(image, x, y);
-    }
-    return image;
+    return fromRows(QByteArray::fromHex(out.join()), bytesPerRow, rows, true);
 }
 
 // TSPL as a printer reads it: LF-ended commands, BITMAP with its byte count, 0 bits printed.
 bool parseTspl(const QByteArray &stream, TsplJob *job, QString *error)
 {
     StreamCursor c(stream);
-    c.expect("CODEPAGE 1251\n") && c.expect("SIZE ") && c.number(&job->widthMm) && c.expect(" mm,")
-        && c.number(&job->heightMm) && c.expect(" mm\n") && c.expect("DIRECTION 1,0\n")
+    c.expect("CODEPAGE 1251\n") && c.expect("SIZE ") && c.number(&job->widthMm, true) && c.expect(" mm,")
+        && c.number(&job->heightMm, true) && c.expect(" mm\n") && c.expect("DIRECTION 1,0\n")
         && c.expect("REFERENCE ") && c.number(&job->refX, true) && c.expect(",") && c.number(&job->refY, true)
         && c.expect("\n") && c.expect("DENSITY ") && c.number(&job->density) && c.expect("\n")
         && c.expect("SPEED ") && c.number(&job->speed) && c.expect("\n")
@@ -132,15 +145,11 @@ bool parseTspl(const QByteArray &stream, TsplJob *job, QString *error)
     QByteArray data;
     c.expect("CLS \n") && c.expect("BITMAP 0,0,") && c.number(&job->rowBytes) && c.expect(",")
         && c.number(&job->rows) && c.expect(",0,") && c.take(job->rowBytes * job->rows, &data)
-        && c.expect("\n") && c.expect("PRINT ") && c.number(&job->copies) && c.expect(",1\n") && c.expectEnd();
+        && c.expect("\n") && c.expect("PRINT ") && c.number(&job->copies, true) && c.expect(",1\n") && c.expectEnd();
     *error = c.error();
     if (!error->isEmpty())
         return false;
-    job->image = blank(job->rowBytes * 8, job->rows);
-    for (int y = 0; y < job->rows; ++y)
-        for (int x = 0; x < job->rowBytes * 8; ++x)
-            if (!(uchar(data[y * job->rowBytes + x / 8]) & (0x80 >> (x % 8))))
-                ink(job->image, x, y);
+    job->image = fromRows(data, job->rowBytes, job->rows, false);
     return true;
 }
 
@@ -155,16 +164,12 @@ bool parseEpl(const QByteArray &stream, EplJob *job, QString *error)
             job->option = o.trimmed();
     QByteArray data;
     c.expect("N\r\nGW0,0,") && c.number(&job->rowBytes) && c.expect(",") && c.number(&job->rows) && c.expect(",")
-        && c.take(job->rowBytes * job->rows, &data) && c.expect("\r\nP") && c.number(&job->copies)
+        && c.take(job->rowBytes * job->rows, &data) && c.expect("\r\nP") && c.number(&job->copies, true)
         && c.expect("\r\n") && c.expectEnd();
     *error = c.error();
     if (!error->isEmpty())
         return false;
-    job->image = blank(job->rowBytes * 8, job->rows);
-    for (int y = 0; y < job->rows; ++y)
-        for (int x = 0; x < job->rowBytes * 8; ++x)
-            if (!(uchar(data[y * job->rowBytes + x / 8]) & (0x80 >> (x % 8))))
-                ink(job->image, x, y);
+    job->image = fromRows(data, job->rowBytes, job->rows, false);
     return true;
 }
 
@@ -173,10 +178,10 @@ bool parseEzpl(const QByteArray &stream, EzplJob *job, QString *error)
 {
     StreamCursor c(stream);
     int darkness = 0, x = 0;
-    c.expect("^Q") && c.number(&job->lengthMm) && c.expect(",") && c.number(&job->gapMm) && c.expect("\r^W")
-        && c.number(&job->widthMm) && c.expect("\r^S") && c.number(&job->speed) && c.expect("\r^H");
+    c.expect("^Q") && c.number(&job->lengthMm, true) && c.expect(",") && c.number(&job->gapMm) && c.expect("\r^W")
+        && c.number(&job->widthMm, true) && c.expect("\r^S") && c.number(&job->speed) && c.expect("\r^H");
     const int darknessAt = c.pos();
-    c.number(&darkness) && c.expect("\r^P") && c.number(&job->copies) && c.expect("\r^R");
+    c.number(&darkness) && c.expect("\r^P") && c.number(&job->copies, true) && c.expect("\r^R");
     job->darkness = stream.mid(darknessAt, stream.indexOf('\r', darknessAt) - darknessAt);
     const int xAt = c.pos();
     c.number(&x) && c.expect("\r~Q");
@@ -196,11 +201,7 @@ bool parseEzpl(const QByteArray &stream, EzplJob *job, QString *error)
     *error = c.error();
     if (!error->isEmpty())
         return false;
-    job->image = blank(job->rowBytes * 8, job->rows);
-    for (int r = 0; r < job->rows; ++r)
-        for (int d = 0; d < job->rowBytes * 8; ++d)
-            if (uchar(data[r * job->rowBytes + d / 8]) & (0x80 >> (d % 8)))
-                ink(job->image, d, r);
+    job->image = fromRows(data, job->rowBytes, job->rows, true);
     return true;
 }
 
@@ -278,7 +279,8 @@ bool parseDpl(const QByteArray &stream, DplJob *job, QString *error)
             }
             const QByteArray count = line.startsWith("\x02Q") ? line.mid(2) : line.startsWith('Q') ? line.mid(1) : QByteArray();
             if (!count.isEmpty()) {
-                if (!digitsOnly(count, 4))
+                // Four digits at least, a minus sign counted among them.
+                if (!digitsOnly(count.startsWith('-') ? count.mid(1) : count, count.startsWith('-') ? 3 : 4))
                     return fail(QStringLiteral("bad quantity ") + QString::fromLatin1(spelledControls(line)));
                 job->copies = count.toInt();
                 quantity = true;
@@ -397,8 +399,8 @@ bool parseTpcl(const QByteArray &stream, float dotsPerMm, int yOffsetMm, TpclJob
     while (stream.mid(c.pos(), 4) == "{SG;") {
         int x = 0, y = 0, w = 0;
         QByteArray lengthBytes, block;
-        c.expect("{SG;") && c.fixedDigits(4, &x) && c.expect(",") && c.fixedDigits(4, &y) && c.expect(",")
-            && c.fixedDigits(4, &w) && c.expect(",0300,3,") && c.take(2, &lengthBytes)
+        c.expect("{SG;") && c.leastDigits(4, &x) && c.expect(",") && c.leastDigits(4, &y) && c.expect(",")
+            && c.leastDigits(4, &w) && c.expect(",0300,3,") && c.take(2, &lengthBytes)
             && c.take((uchar(lengthBytes[0]) << 8) | uchar(lengthBytes[1]), &block) && c.expect("|}\n");
         if (!c.error().isEmpty())
             break;
@@ -457,11 +459,10 @@ bool parseTpcl(const QByteArray &stream, float dotsPerMm, int yOffsetMm, TpclJob
     if (!error->isEmpty())
         return false;
     const int rowBytes = (job->width + 7) / 8;
-    job->image = blank(rowBytes * 8, all.size());
-    for (int y = 0; y < all.size(); ++y)
-        for (int x = 0; x < rowBytes * 8; ++x)
-            if (uchar(all[y][x / 8]) & (0x80 >> (x % 8)))
-                ink(job->image, x, y);
+    for (const QByteArray &row : all)
+        if (row.size() != rowBytes)
+            return *error = QStringLiteral("graphic blocks of different widths"), false;
+    job->image = fromRows(all.join(), rowBytes, all.size(), true);
     return true;
 }
 
@@ -492,32 +493,34 @@ bool parseSbpl(const QByteArray &stream, SbplJob *job, QString *error)
                 && g.take(job->wb * job->hb * 8 * 2, &hex) && g.expect("\n") && g.until('\n', &after) && g.expectEnd();
             if (!g.error().isEmpty())
                 return *error = g.error(), false;
-            if (hex != hex.toUpper() || QByteArray::fromHex(hex).toHex().toUpper() != hex)
-                return *error = QStringLiteral("graphic data are not upper-case hexadecimal"), false;
+            // Whole-buffer calls rather than loops of our own: a full canvas is megabytes.
             const QByteArray bytes = QByteArray::fromHex(hex);
+            if (bytes.toHex().toUpper() != hex)
+                return *error = QStringLiteral("graphic data are not upper-case hexadecimal"), false;
+            // A 1 bit of the data is a printed dot, a 0 bit of blank()'s table.
             job->graphic = blank(job->wb * 8, job->hb * 8);
-            for (int y = 0; y < job->hb * 8; ++y)
-                for (int x = 0; x < job->wb * 8; ++x)
-                    if (uchar(bytes[y * job->wb + x / 8]) & (0x80 >> (x % 8)))
-                        ink(job->graphic, x, y);
+            for (int y = 0; !job->graphic.isNull() && y < job->hb * 8; ++y)
+                std::memcpy(job->graphic.scanLine(y), bytes.constData() + y * job->wb, size_t(job->wb));
+            job->graphic.invertPixels();
             body = before + "\x1BGH" + body.mid(gh + 3, 6) + "<HEX>\n" + after + '\n';
         }
         job->text += "<STX><ESC>A" + body + "<ESC>Z<ETX><LF>";
     }
     job->text.replace("\x1B", "<ESC>").replace("\n", "<LF>");
     *error = c.error();
+    // A label of no width or height has no graphic to carry.
+    if (error->isEmpty() && job->width > 0 && job->height > 0 && (job->width > job->wb * 8 || job->height > job->hb * 8))
+        *error = QStringLiteral("the label of A1 is larger than the graphic of GH");
     return error->isEmpty();
 }
 
 // The label as the printer prints it: the graphic turned back, on a width x height canvas.
 QImage unturned(const SbplJob &job)
 {
-    QImage out = blank(job.width, job.height);
-    for (int y = 0; y < job.height; ++y)
-        for (int x = 0; x < job.width; ++x)
-            if (isInk(job.graphic, job.width - 1 - x, job.height - 1 - y))
-                ink(out, x, y);
-    return out;
+    // Dot (x, y) of the label is dot (width - 1 - x, height - 1 - y) of the graphic.
+    if (job.width <= 0 || job.height <= 0 || job.width > job.graphic.width() || job.height > job.graphic.height())
+        return blank(qMax(job.width, 0), qMax(job.height, 0));
+    return job.graphic.copy(0, 0, job.width, job.height).mirrored(true, true);
 }
 
 // The run-length image: 0x40 0x02, width and height big-endian, then per row byte-sized runs
@@ -587,7 +590,7 @@ bool parseDp(const QByteArray &stream, DpJob *job, QString *error)
 }
 
 bool decodeLabel(const QString &key, const QByteArray &stream, float dotsPerMm, int yOffsetMm, QImage *image,
-                 QString *error)
+                 QString *error, PcxReader readPcx)
 {
     error->clear();
     if (key == QLatin1String("ZPL")) {
@@ -626,7 +629,7 @@ bool decodeLabel(const QString &key, const QByteArray &stream, float dotsPerMm, 
             if (!splitDownload(stream, &text, &pcx, error))
                 return false;
         }
-        *image = pillowDecode(pcx, error);
+        *image = readPcx(pcx, error);
         return !image->isNull();
     }
     if (key == QLatin1String("TPCL")) {

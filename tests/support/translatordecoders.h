@@ -1,6 +1,8 @@
 #ifndef TRANSLATORDECODERS_H
 #define TRANSLATORDECODERS_H
 
+#include "translatorfixtures.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -8,7 +10,8 @@
 
 // Strict decoders of the printer languages, written from each language's grammar and
 // independent of the translators: they parse a whole command stream and give back the label
-// image it carries. Shared by the translator tests and the translator fuzz target.
+// image it carries. Shared by the translator tests and the translator fuzz target. Label
+// sizes and copy counts that a language writes as the host gave them are read with a sign.
 namespace TranslatorDecoders {
 
 struct ZplJob
@@ -119,12 +122,13 @@ bool decodeBlock(const QByteArray &block, QImage *image, QString *error);
 bool parseDp(const QByteArray &stream, DpJob *job, QString *error);
 
 // The image a stream of the language with that key (as the translator choice takes it)
-// carries, read by the language's strict decoder above, the PCX file of DPL and JScript by
-// Pillow: ZPL and EZPL rows padded to 32 bits, TSPL and DP rows cut to whole bytes, EPL rows
+// carries, read by the language's strict decoder above: ZPL and EZPL rows padded to 32 bits, TSPL and DP rows cut to whole bytes, EPL rows
 // padded to 32 dots, TPCL to whole bytes, SBPL turned back on its canvas. TPCL places its
 // graphic blocks by dotsPerMm and the offset yOffsetMm as sent.
+// readPcx reads the PCX file of DPL and JScript (Pillow unless another reader is given).
+using PcxReader = QImage (*)(const QByteArray &pcx, QString *error);
 bool decodeLabel(const QString &key, const QByteArray &stream, float dotsPerMm, int yOffsetMm, QImage *image,
-                 QString *error);
+                 QString *error, PcxReader readPcx = TranslatorFixtures::pillowDecode);
 
 } // namespace TranslatorDecoders
 
