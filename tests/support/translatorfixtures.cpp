@@ -121,12 +121,11 @@ QImage region(const QImage &image, int x0, int y0, int width, int height)
         }
         return out;
     }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int sx = x0 + x, sy = y0 + y;
-            if (sx >= 0 && sy >= 0 && sx < image.width() && sy < image.height() && isInk(image, sx, sy))
+    // Only where the region and the image overlap; the rest stays white.
+    for (int y = qMax(0, -y0); y < qMin(height, image.height() - y0); ++y)
+        for (int x = qMax(0, -x0); x < qMin(width, image.width() - x0); ++x)
+            if (isInk(image, x0 + x, y0 + y))
                 ink(out, x, y);
-        }
     return out;
 }
 
