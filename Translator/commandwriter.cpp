@@ -9,7 +9,9 @@ CommandWriter::CommandWriter(const char *lineEnd)
 {
     m_buffer.open(QIODevice::WriteOnly);
     m_stream.setDevice(&m_buffer);
-    m_stream.setCodec(QTextCodec::codecForName("windows-1251"));
+    // Looked up once: the lookup by name walks every codec Qt knows.
+    static QTextCodec *const codec = QTextCodec::codecForName("windows-1251");
+    m_stream.setCodec(codec);
 }
 
 CommandWriter &CommandWriter::operator<<(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "commandwriter.h"
 #include "pcxbytes.h"
+#include "settinglimits.h"
 
 namespace translators {
 
@@ -21,6 +22,8 @@ QByteArray DLP_Translator::translate(const QImage &label, PrintSettings settings
         settings.xOffset = 0;
     if (settings.yOffset < 0 || settings.yOffset > 9999)
         settings.yOffset = 0;
+    settings.widthMm = SettingLimits::sizeMm(settings.widthMm);
+    settings.heightMm = SettingLimits::sizeMm(settings.heightMm);
 
     CommandWriter out("\r");
     (out << STX << 'm').endl();
@@ -31,7 +34,8 @@ QByteArray DLP_Translator::translate(const QImage &label, PrintSettings settings
     else if (settings.thermalTransfer == 1)
         (out << STX << "KcMTD").endl();
     (out << STX << 'd').endl();
-    out << STX << "ICPLBL";
+    // Module C, PCX format, name LBL; the name ends at the CR and the file follows it.
+    (out << STX << "ICPLBL").endl();
     out.raw(pcxBytes(label, settings));
     out.endl();
     (out << STX << 'L').endl();

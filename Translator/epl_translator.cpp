@@ -1,6 +1,7 @@
 #include "epl_translator.h"
 
 #include "inkimage.h"
+#include "settinglimits.h"
 
 #include <cmath>
 
@@ -14,8 +15,9 @@ QByteArray EPL_Translator::translate(const QImage &label, PrintSettings settings
     const QImage canvas = inkCanvas(label, width, height);
     const int rowBytes = width / 8;
 
-    const int labelWidthDots = int(std::floor(float(settings.widthMm) * settings.dotsPerMm));
-    const int labelLengthDots = int(std::floor(float(settings.heightMm) * settings.dotsPerMm));
+    const float dotsPerMm = SettingLimits::dotsPerMm(settings.dotsPerMm);
+    const int labelWidthDots = int(std::floor(float(SettingLimits::sizeMm(settings.widthMm)) * dotsPerMm));
+    const int labelLengthDots = int(std::floor(float(SettingLimits::sizeMm(settings.heightMm)) * dotsPerMm));
 
     QByteArray out;
     out.reserve(rowBytes * height + 64);

@@ -2,6 +2,7 @@
 
 #include "commandwriter.h"
 #include "pcxbytes.h"
+#include "settinglimits.h"
 
 namespace translators {
 
@@ -17,6 +18,8 @@ QByteArray JScript_Translator::translate(const QImage &label, PrintSettings sett
         settings.xOffset = 0;
     if (settings.yOffset > 200 || settings.yOffset < -200)
         settings.yOffset = 0;
+    settings.widthMm = SettingLimits::sizeMm(settings.widthMm);
+    settings.heightMm = SettingLimits::sizeMm(settings.heightMm);
 
     const char ESC = '\x1B';
     // ESC frames the image data, so an ESC inside it is sent twice.

@@ -8,7 +8,8 @@
 
 namespace translators {
 
-// The label as a PCX file with settings.dpi in its header (empty for an image without dots).
+// The label as a PCX file with settings.dpi in its header; an image without dots gives a
+// file of one white dot.
 QByteArray pcxBytes(const QImage &label, const PrintSettings &settings);
 
 } // namespace translators

@@ -301,8 +301,9 @@ bool PCXHandler::writeImage(const QImage &source, int dpi)
     h.encoding = 1;
     h.xMax = quint16(width - 1);
     h.yMax = quint16(height - 1);
-    h.hDpi = quint16(dpi);
-    h.vDpi = quint16(dpi);
+    // The header holds 16 bits: a resolution past them is saturated, not wrapped.
+    h.hDpi = quint16(qBound(0, dpi, 0xFFFF));
+    h.vDpi = h.hDpi;
     h.paletteInfo = 1;
 
     QByteArray body;

@@ -2,6 +2,9 @@
 
 #include "commandwriter.h"
 #include "inkimage.h"
+#include "settinglimits.h"
+
+#include <algorithm>
 
 namespace translators {
 
@@ -10,6 +13,8 @@ namespace {
 const char STX = '\x02';
 const char ETX = '\x03';
 const char ESC = '\x1B';
+// GH counts the graphic in three digits of 8-dot units.
+const int maxCanvasDots = 999 * 8;
 
 // One command block: STX, ESC "A", the commands, ESC "Z", ETX, LF.
 void block(CommandWriter &out, const QString &commands)
@@ -31,6 +36,43 @@ int offsetDots(int mm, float dotsPerMm, int max)
     return dots > -1.0f && dots < float(max + 1) ? int(dots) : 0;
 }
 
+// The label on a width x height canvas turned by 180 degrees, as upper-case hexadecimal rows
+// of whole 8-dot units (a 1 bit is a printed dot); empty for an empty canvas. The padding up
+// to whole units lies to the right of and below the turned label, past its end, where GH
+// expects whole units. Only the label's own rows are drawn: the canvas around a small label
+// on a large one is blank, written at once.
+QByteArray turnedGraphic(const QImage &label, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return QByteArray();
+    static const char hexDigits[] = "0123456789ABCDEF";
+    const int wb = (width + 7) / 8;
+    const int hb = (height + 7) / 8;
+    QByteArray hex(2 * wb * hb * 8, '0');
+    const QImage ink = inkImage(label);
+    const int inkWidth = ink.isNull() ? 0 : std::min(ink.width(), width);
+    const int inkHeight = ink.isNull() ? 0 : std::min(ink.height(), height);
+    QByteArray rowBytes(wb, '\0');
+    uchar *row = reinterpret_cast<uchar *>(rowBytes.data());
+    for (int sy = 0; sy < inkHeight; ++sy) {
+        // Source row sy lands on row height - 1 - sy, dot x on width - 1 - x.
+        const uchar *src = ink.constScanLine(sy);
+        rowBytes.fill('\0');
+        for (int sx = 0; sx < inkWidth; ++sx) {
+            if (src[sx >> 3] & (0x80 >> (sx & 7))) {
+                const int x = width - 1 - sx;
+                row[x >> 3] |= uchar(0x80 >> (x & 7));
+            }
+        }
+        char *dst = hex.data() + 2 * wb * (height - 1 - sy);
+        for (int i = 0; i < wb; ++i) {
+            dst[2 * i] = hexDigits[row[i] >> 4];
+            dst[2 * i + 1] = hexDigits[row[i] & 0x0F];
+        }
+    }
+    return hex;
+}
+
 } // namespace
 
 QByteArray SBPL_Translator::translate(const QImage &label, PrintSettings settings) const
@@ -41,28 +83,17 @@ QByteArray SBPL_Translator::translate(const QImage &label, PrintSettings setting
         settings.density = 3;
     if (settings.copies < 1 || settings.copies > 999999)
         settings.copies = 1;
-    const int xDots = offsetDots(settings.xOffset, settings.dotsPerMm, 1984);
-    const int yDots = offsetDots(settings.yOffset, settings.dotsPerMm, 4800);
+    const float dotsPerMm = SettingLimits::dotsPerMm(settings.dotsPerMm);
+    const int xDots = offsetDots(settings.xOffset, dotsPerMm, 1984);
+    const int yDots = offsetDots(settings.yOffset, dotsPerMm, 4800);
 
     const float scale = settings.dpi == 300 ? 305 / 25.4f : settings.dpi == 600 ? 609 / 25.4f : 8.0f;
-    const int width = int(float(settings.widthMm) * scale);
-    const int height = int(float(settings.heightMm) * scale);
-    // The canvas is turned by 180 degrees; padding up to whole 8-dot units then lies to the
-    // right of and below the turned label, past its end, where GH expects whole units.
-    const QImage canvas = inkCanvas(inkCanvas(label, width, height).mirrored(true, true), width, height);
-    const int wb = canvas.isNull() ? 0 : (width + 7) / 8;
-    const int hb = canvas.isNull() ? 0 : (height + 7) / 8;
-
-    static const char hexDigits[] = "0123456789ABCDEF";
-    QByteArray hex;
-    hex.reserve(2 * wb * hb * 8);
-    for (int y = 0; y < hb * 8; ++y) {
-        const uchar *row = y < height ? canvas.constScanLine(y) : nullptr;
-        for (int i = 0; i < wb; ++i) {
-            const uchar b = row ? row[i] : 0;
-            hex.append(hexDigits[b >> 4]).append(hexDigits[b & 0x0F]);
-        }
-    }
+    // The label's size in dots is at most what GH can carry.
+    const int width = std::min(int(float(SettingLimits::sizeMm(settings.widthMm)) * scale), maxCanvasDots);
+    const int height = std::min(int(float(SettingLimits::sizeMm(settings.heightMm)) * scale), maxCanvasDots);
+    const QByteArray hex = turnedGraphic(label, width, height);
+    const int wb = hex.isEmpty() ? 0 : (width + 7) / 8;
+    const int hb = hex.isEmpty() ? 0 : (height + 7) / 8;
 
     CommandWriter out("\n");
     block(out, esc("A1") + CommandWriter::zeroFilled(height, 4) + CommandWriter::zeroFilled(width, 4));

@@ -2,9 +2,11 @@
 
 #include "commandwriter.h"
 #include "inkimage.h"
+#include "settinglimits.h"
 
 #include <QDebug>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +119,9 @@ QList<Band> encodeBands(const QImage &canvas, float dotsPerMm)
 
 QByteArray TPCL_Translator::translate(const QImage &label, PrintSettings settings) const
 {
+    // The offsets are checked against the sizes, so the sizes are bounded first.
+    settings.widthMm = SettingLimits::sizeMm(settings.widthMm);
+    settings.heightMm = SettingLimits::sizeMm(settings.heightMm);
     if (settings.density < -10 || settings.density > 10)
         settings.density = 0;
     if (settings.xOffset < 0 || settings.xOffset > settings.widthMm)
@@ -125,7 +130,7 @@ QByteArray TPCL_Translator::translate(const QImage &label, PrintSettings setting
         settings.yOffset = 0;
     if (settings.speed < 0 || settings.speed > 10)
         settings.speed = 3;
-    const float dotsPerMm = settings.dotsPerMm > 0 ? settings.dotsPerMm : 8.0f;
+    const float dotsPerMm = SettingLimits::dotsPerMm(settings.dotsPerMm);
 
     int width = label.isNull() ? 0 : label.width();
     if (width > maxWidth) {
@@ -146,7 +151,8 @@ QByteArray TPCL_Translator::translate(const QImage &label, PrintSettings setting
          << CommandWriter::zeroFilled(settings.heightMm * 10, 4) << "|}").endl();
     (out << "{C|}").endl();
     for (const Band &band : bands) {
-        const int y = settings.yOffset * 10 + int(std::lround(band.firstRow * 10.0 / double(dotsPerMm)));
+        const int y = SettingLimits::truncated(settings.yOffset * 10.0 + std::round(band.firstRow * 10.0 / double(dotsPerMm)),
+                                               0, INT_MAX);
         out << "{SG;" << CommandWriter::zeroFilled(settings.xOffset * 10, 4) << ','
             << CommandWriter::zeroFilled(y, 4) << ',' << CommandWriter::zeroFilled(width, 4)
             << ",0300,3,";

@@ -2,6 +2,7 @@
 
 #include "commandwriter.h"
 #include "inkimage.h"
+#include "settinglimits.h"
 
 namespace translators {
 
@@ -15,8 +16,9 @@ QByteArray TSPL_TSPL2_Translator::translate(const QImage &label, PrintSettings s
         settings.xOffset = 0;
     if (settings.yOffset < -999 || settings.yOffset > 999)
         settings.yOffset = 0;
-    const int xDots = int(float(settings.xOffset) * settings.dotsPerMm);
-    const int yDots = int(float(settings.yOffset) * settings.dotsPerMm);
+    const float dotsPerMm = SettingLimits::dotsPerMm(settings.dotsPerMm);
+    const int xDots = int(float(settings.xOffset) * dotsPerMm);
+    const int yDots = int(float(settings.yOffset) * dotsPerMm);
 
     // TSPL prints 0 bits; a trailing partial byte of a row is not sent.
     const QImage ink = inkImage(label);

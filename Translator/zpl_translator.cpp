@@ -2,10 +2,9 @@
 
 #include "commandwriter.h"
 #include "inkimage.h"
+#include "settinglimits.h"
 
 #include <QMap>
-
-#include <climits>
 
 namespace translators {
 
@@ -72,9 +71,7 @@ QByteArray ZPL_Translator::translate(const QImage &label, PrintSettings settings
         settings.speed = 10;
     if (settings.density < 0 || settings.density > 30)
         settings.density = 20;
-    const float quotient = 32000.0f / settings.dotsPerMm;
-    // A non-positive or absurd resolution allows no offset rather than undefined arithmetic.
-    const int limit = (settings.dotsPerMm > 0 && quotient < float(INT_MAX)) ? int(quotient) : 0;
+    const int limit = int(32000.0f / SettingLimits::dotsPerMm(settings.dotsPerMm));
     if (settings.xOffset > limit || settings.xOffset < 0)
         settings.xOffset = 0;
     if (settings.yOffset > limit || settings.yOffset < 0)

@@ -17,11 +17,13 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets in $build/tests/fuzz" >&2; exit 1; }
 
-# Largest input per target: templates and replies need room, the rest are small records.
+# Largest input per target: templates and replies need room, the rest are small records; the
+# fast translator target reads a small image and stays quick with short inputs.
 max_len() {
   case "$1" in
     fuzz_templatereader|fuzz_nativeapi|fuzz_templatereplies) echo 16384 ;;
     fuzz_virtualchannel) echo 8192 ;;
+    fuzz_translators_fast) echo 512 ;;
     *) echo 4096 ;;
   esac
 }

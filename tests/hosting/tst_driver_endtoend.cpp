@@ -202,7 +202,7 @@ void TestDriverEndToEnd::dpl()
         const QByteArray &job = printed.at(j);
         QVERIFY(job.startsWith("\x02m\r\x02M1150\r\x02KW0250\r"));
         QVERIFY(job.contains("\x02Q000" + QByteArray::number(labels.at(j).quantity) + "\rE\r"));
-        const QByteArray download = "\x02ICPLBL";
+        const QByteArray download = "\x02ICPLBL\r";
         const int at = job.indexOf(download);
         QVERIFY(at > 0);
         QString error;

@@ -79,7 +79,7 @@ struct DplJob
 
 bool decodeDpl(const QByteArray &stream, DplJob *job, QString *error)
 {
-    const QByteArray download = "\x02ICPLBL";
+    const QByteArray download = "\x02ICPLBL\r";
     const int at = stream.indexOf(download);
     if (at < 0) {
         *error = QStringLiteral("no image download");

@@ -70,6 +70,18 @@ bool StreamCursor::fixedDigits(int count, int *value)
     return true;
 }
 
+bool StreamCursor::leastDigits(int count, int *value)
+{
+    if (!m_error.isEmpty())
+        return false;
+    int end = m_pos;
+    while (end < m_bytes.size() && m_bytes[end] >= '0' && m_bytes[end] <= '9')
+        ++end;
+    if (end - m_pos < count)
+        return fail(QStringLiteral("expected %1 digits or more").arg(count));
+    return number(value);
+}
+
 bool StreamCursor::padded(int count, int *value)
 {
     if (!m_error.isEmpty())

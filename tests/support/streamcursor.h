@@ -16,6 +16,8 @@ public:
     bool number(int *value, bool allowSign = false);
     // Exactly count decimal digits.
     bool fixedDigits(int count, int *value);
+    // At least count decimal digits: a zero-filled field whose longer numbers are written in full.
+    bool leastDigits(int count, int *value);
     // Right-aligned in count characters with blanks in front.
     bool padded(int count, int *value);
     bool take(int count, QByteArray *bytes);

@@ -7,10 +7,30 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 using namespace TranslatorFixtures;
 
 namespace TranslatorDecoders {
+
+namespace {
+
+// rows of rowBytes bytes as an image of blank()'s form; printedBit is the value of a bit that
+// is a printed dot in the data. Whole rows at once: a full label is many thousand dots.
+QImage fromRows(const QByteArray &data, int rowBytes, int rows, bool printedBit)
+{
+    QImage image = blank(rowBytes * 8, rows);
+    if (image.isNull())
+        return image;
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(image.scanLine(y), data.constData() + y * rowBytes, size_t(rowBytes));
+    // In blank()'s table a 0 bit is black.
+    if (printedBit)
+        image.invertPixels();
+    return image;
+}
+
+} // namespace
 
 // The stream grammar this translator must follow, strictly.
 bool parseZpl(const QByteArray &stream, ZplJob *job, QString *error)
@@ -19,7 +39,7 @@ bool parseZpl(const QByteArray &stream, ZplJob *job, QString *error)
     c.expect("^XA^PR") && c.number(&job->speed[0]) && c.expect(",") && c.number(&job->speed[1])
         && c.expect(",") && c.number(&job->speed[2]) && c.expect("~SD") && c.fixedDigits(2, &job->density)
         && c.expect("^MUM^LH") && c.number(&job->homeX) && c.expect(",") && c.number(&job->homeY)
-        && c.expect("^PW") && c.number(&job->widthMm) && c.expect("^LL") && c.number(&job->heightMm)
+        && c.expect("^PW") && c.number(&job->widthMm, true) && c.expect("^LL") && c.number(&job->heightMm, true)
         && c.expect("\n");
     job->media.clear();
     for (const QByteArray &m : {QByteArray("^MTT\n"), QByteArray("^MTD\n")}) {
@@ -30,7 +50,7 @@ bool parseZpl(const QByteArray &stream, ZplJob *job, QString *error)
     }
     c.expect("^FO0,0^GFA,") && c.number(&job->total) && c.expect(",") && c.number(&job->fieldCount)
         && c.expect(",") && c.number(&job->bytesPerRow) && c.expect(",")
-        && c.until('^', &job->data) && c.expect("PQ") && c.number(&job->copies)
+        && c.until('^', &job->data) && c.expect("PQ") && c.number(&job->copies, true)
         && c.expect(",0,0,Y^XZ\n") && c.expectEnd();
     *error = c.error();
     return error->isEmpty();
@@ -106,22 +126,15 @@ QImage decodeGraphic(const QByteArray &data, int bytesPerRow, int rows, QString 
         *error = QStringLiteral("%1 rows, header announces %2").arg(out.size()).arg(rows);
         return QImage();
     }
-    QImage image = blank(bytesPerRow * 8, rows);
-    for (int y = 0; y < rows; ++y) {
-        const QByteArray raw = QByteArray::fromHex(out.at(y));
-        for (int x = 0; x < bytesPerRow * 8; ++x)
-            if (uchar(raw[x / 8]) & (0x80 >> (x % 8)))
-                ink(image, x, y);
-    }
-    return image;
+    return fromRows(QByteArray::fromHex(out.join()), bytesPerRow, rows, true);
 }
 
 // TSPL as a printer reads it: LF-ended commands, BITMAP with its byte count, 0 bits printed.
 bool parseTspl(const QByteArray &stream, TsplJob *job, QString *error)
 {
     StreamCursor c(stream);
-    c.expect("CODEPAGE 1251\n") && c.expect("SIZE ") && c.number(&job->widthMm) && c.expect(" mm,")
-        && c.number(&job->heightMm) && c.expect(" mm\n") && c.expect("DIRECTION 1,0\n")
+    c.expect("CODEPAGE 1251\n") && c.expect("SIZE ") && c.number(&job->widthMm, true) && c.expect(" mm,")
+        && c.number(&job->heightMm, true) && c.expect(" mm\n") && c.expect("DIRECTION 1,0\n")
         && c.expect("REFERENCE ") && c.number(&job->refX, true) && c.expect(",") && c.number(&job->refY, true)
         && c.expect("\n") && c.expect("DENSITY ") && c.number(&job->density) && c.expect("\n")
         && c.expect("SPEED ") && c.number(&job->speed) && c.expect("\n")
@@ -132,15 +145,11 @@ bool parseTspl(const QByteArray &stream, TsplJob *job, QString *error)
     QByteArray data;
     c.expect("CLS \n") && c.expect("BITMAP 0,0,") && c.number(&job->rowBytes) && c.expect(",")
         && c.number(&job->rows) && c.expect(",0,") && c.take(job->rowBytes * job->rows, &data)
-        && c.expect("\n") && c.expect("PRINT ") && c.number(&job->copies) && c.expect(",1\n") && c.expectEnd();
+        && c.expect("\n") && c.expect("PRINT ") && c.number(&job->copies, true) && c.expect(",1\n") && c.expectEnd();
     *error = c.error();
     if (!error->isEmpty())
         return false;
-    job->image = blank(job->rowBytes * 8, job->rows);
-    for (int y = 0; y < job->rows; ++y)
-        for (int x = 0; x < job->rowBytes * 8; ++x)
-            if (!(uchar(data[y * job->rowBytes + x / 8]) & (0x80 >> (x % 8))))
-                ink(job->image, x, y);
+    job->image = fromRows(data, job->rowBytes, job->rows, false);
     return true;
 }
 
@@ -155,16 +164,12 @@ bool parseEpl(const QByteArray &stream, EplJob *job, QString *error)
             job->option = o.trimmed();
     QByteArray data;
     c.expect("N\r\nGW0,0,") && c.number(&job->rowBytes) && c.expect(",") && c.number(&job->rows) && c.expect(",")
-        && c.take(job->rowBytes * job->rows, &data) && c.expect("\r\nP") && c.number(&job->copies)
+        && c.take(job->rowBytes * job->rows, &data) && c.expect("\r\nP") && c.number(&job->copies, true)
         && c.expect("\r\n") && c.expectEnd();
     *error = c.error();
     if (!error->isEmpty())
         return false;
-    job->image = blank(job->rowBytes * 8, job->rows);
-    for (int y = 0; y < job->rows; ++y)
-        for (int x = 0; x < job->rowBytes * 8; ++x)
-            if (!(uchar(data[y * job->rowBytes + x / 8]) & (0x80 >> (x % 8))))
-                ink(job->image, x, y);
+    job->image = fromRows(data, job->rowBytes, job->rows, false);
     return true;
 }
 
@@ -173,10 +178,10 @@ bool parseEzpl(const QByteArray &stream, EzplJob *job, QString *error)
 {
     StreamCursor c(stream);
     int darkness = 0, x = 0;
-    c.expect("^Q") && c.number(&job->lengthMm) && c.expect(",") && c.number(&job->gapMm) && c.expect("\r^W")
-        && c.number(&job->widthMm) && c.expect("\r^S") && c.number(&job->speed) && c.expect("\r^H");
+    c.expect("^Q") && c.number(&job->lengthMm, true) && c.expect(",") && c.number(&job->gapMm) && c.expect("\r^W")
+        && c.number(&job->widthMm, true) && c.expect("\r^S") && c.number(&job->speed) && c.expect("\r^H");
     const int darknessAt = c.pos();
-    c.number(&darkness) && c.expect("\r^P") && c.number(&job->copies) && c.expect("\r^R");
+    c.number(&darkness) && c.expect("\r^P") && c.number(&job->copies, true) && c.expect("\r^R");
     job->darkness = stream.mid(darknessAt, stream.indexOf('\r', darknessAt) - darknessAt);
     const int xAt = c.pos();
     c.number(&x) && c.expect("\r~Q");
@@ -196,28 +201,142 @@ bool parseEzpl(const QByteArray &stream, EzplJob *job, QString *error)
     *error = c.error();
     if (!error->isEmpty())
         return false;
-    job->image = blank(job->rowBytes * 8, job->rows);
-    for (int r = 0; r < job->rows; ++r)
-        for (int d = 0; d < job->rowBytes * 8; ++d)
-            if (uchar(data[r * job->rowBytes + d / 8]) & (0x80 >> (d % 8)))
-                ink(job->image, d, r);
+    job->image = fromRows(data, job->rowBytes, job->rows, true);
     return true;
 }
 
-// The stream with its PCX file cut out (found by walking the PCX rows) and replaced by <PCX>.
-bool splitPcx(const QByteArray &stream, const QByteArray &before, QByteArray *text, QByteArray *pcx, QString *error)
+namespace {
+
+QByteArray spelledControls(QByteArray text)
 {
-    const int at = stream.indexOf(before);
-    if (at < 0) {
-        *error = QStringLiteral("no image download");
+    return text.replace("\x02", "<STX>").replace("\x03", "<ETX>").replace("\x1B", "<ESC>")
+        .replace("\r", "<CR>").replace("\n", "<LF>");
+}
+
+bool digitsOnly(const QByteArray &text, int minimum)
+{
+    if (text.size() < minimum)
         return false;
+    for (char ch : text)
+        if (ch < '0' || ch > '9')
+            return false;
+    return true;
+}
+
+bool isName(const QByteArray &name)
+{
+    if (name.isEmpty() || name.size() > 16)
+        return false;
+    for (char ch : name)
+        if (uchar(ch) < 0x20 || uchar(ch) > 0x7E)
+            return false;
+    return true;
+}
+
+// One line of a DPL label format; the quantity and the end are taken by the caller.
+bool formatLine(const QByteArray &line, const QByteArray &stored, bool *placed)
+{
+    if (line.size() == 3 && line[0] == 'D')
+        return digitsOnly(line.mid(1), 2);
+    if (line.size() == 3 && line[0] == 'H')
+        return digitsOnly(line.mid(1), 2);
+    if (line.size() == 2 && line[0] == 'P')
+        return line[1] >= 'A' && line[1] <= 'Z';
+    if (line.size() == 5 && (line[0] == 'C' || line[0] == 'R'))
+        return digitsOnly(line.mid(1), 4);
+    // A field record: rotation, Y (a stored image), width and height multipliers, three
+    // unused digits, row and column in four digits each, then the image's name.
+    if (line.size() > 15 && line[0] >= '1' && line[0] <= '4' && line[1] == 'Y'
+        && line[2] >= '1' && line[2] <= '9' && line[3] >= '1' && line[3] <= '9' && digitsOnly(line.mid(4, 11), 11)) {
+        if (line.mid(15) != stored)
+            return false;
+        *placed = true;
+        return true;
     }
-    const int from = at + before.size();
-    const int length = pcxLength(stream, from, error);
-    if (length < 0)
+    return false;
+}
+
+} // namespace
+
+bool parseDpl(const QByteArray &stream, DplJob *job, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        *error = why;
         return false;
-    *pcx = stream.mid(from, length);
-    *text = stream.left(from) + "<PCX>" + stream.mid(from + length);
+    };
+    StreamCursor c(stream);
+    bool formatOpen = false, formatClosed = false, placed = false, deleted = false, quantity = false;
+    QByteArray line;
+    while (!c.atEnd()) {
+        if (formatOpen) {
+            if (!c.until('\r', &line))
+                return fail(QStringLiteral("a label format line without CR"));
+            job->text += spelledControls(line) + "<CR>";
+            if (line == "E") {
+                formatOpen = false;
+                formatClosed = true;
+                continue;
+            }
+            const QByteArray count = line.startsWith("\x02Q") ? line.mid(2) : line.startsWith('Q') ? line.mid(1) : QByteArray();
+            if (!count.isEmpty()) {
+                // Four digits at least, a minus sign counted among them.
+                if (!digitsOnly(count.startsWith('-') ? count.mid(1) : count, count.startsWith('-') ? 3 : 4))
+                    return fail(QStringLiteral("bad quantity ") + QString::fromLatin1(spelledControls(line)));
+                job->copies = count.toInt();
+                quantity = true;
+            } else if (!formatLine(line, job->name, &placed)) {
+                return fail(QStringLiteral("bad label format line ") + QString::fromLatin1(spelledControls(line)));
+            }
+            job->formatLines.append(spelledControls(line));
+            continue;
+        }
+        uchar stx = 0;
+        c.byte(&stx);
+        if (stx != 0x02)
+            return fail(QStringLiteral("at byte %1: a command without STX").arg(c.pos() - 1));
+        if (!c.until('\r', &line) || line.isEmpty())
+            return fail(QStringLiteral("at byte %1: a command without CR").arg(c.pos()));
+        job->text += "<STX>" + spelledControls(line) + "<CR>";
+        const char command = line[0];
+        const QByteArray argument = line.mid(1);
+        bool ok = true;
+        switch (command) {
+        case 'm': case 'd': ok = argument.isEmpty(); break;
+        case 'M': ok = digitsOnly(argument, 4); break;
+        case 'K': ok = (argument.startsWith('W') && digitsOnly(argument.mid(1), 4))
+                      || argument == "cMTT" || argument == "cMTD"; break;
+        case 'L': ok = argument.isEmpty() && !formatClosed && !job->name.isEmpty(); formatOpen = true; break;
+        case 'I': {
+            // Module, format and name; the file itself follows the CR.
+            if (!job->name.isEmpty() || argument.size() < 3 || argument[0] < 'A' || argument[0] > 'Z'
+                || argument[1] != 'P' || !isName(argument.mid(2)))
+                return fail(QStringLiteral("bad image download ") + QString::fromLatin1(spelledControls(line)));
+            job->module = argument[0];
+            job->format = argument[1];
+            job->name = argument.mid(2);
+            const int length = pcxLength(stream, c.pos(), error);
+            if (length < 0)
+                return false;
+            c.take(length, &job->pcx);
+            if (!c.expect("\r"))
+                return fail(QStringLiteral("the image data do not end with CR: ") + c.error());
+            job->text += "<PCX><CR>";
+            break;
+        }
+        case 'x': ok = formatClosed && argument.size() > 2 && argument[0] == job->module && argument[1] == 'G'
+                      && argument.mid(2) == job->name; deleted = ok; break;
+        case 'z': ok = deleted && argument.size() == 1 && argument[0] == job->module; break;
+        default: ok = false;
+        }
+        if (!ok)
+            return fail(QStringLiteral("bad command ") + QString::fromLatin1(spelledControls("\x02" + line)));
+    }
+    if (formatOpen || !formatClosed)
+        return fail(QStringLiteral("no whole label format"));
+    if (!placed || !quantity)
+        return fail(QStringLiteral("the label format places no stored image or has no quantity"));
+    if (!deleted)
+        return fail(QStringLiteral("the stored image is not deleted"));
     return true;
 }
 
@@ -280,8 +399,8 @@ bool parseTpcl(const QByteArray &stream, float dotsPerMm, int yOffsetMm, TpclJob
     while (stream.mid(c.pos(), 4) == "{SG;") {
         int x = 0, y = 0, w = 0;
         QByteArray lengthBytes, block;
-        c.expect("{SG;") && c.fixedDigits(4, &x) && c.expect(",") && c.fixedDigits(4, &y) && c.expect(",")
-            && c.fixedDigits(4, &w) && c.expect(",0300,3,") && c.take(2, &lengthBytes)
+        c.expect("{SG;") && c.leastDigits(4, &x) && c.expect(",") && c.leastDigits(4, &y) && c.expect(",")
+            && c.leastDigits(4, &w) && c.expect(",0300,3,") && c.take(2, &lengthBytes)
             && c.take((uchar(lengthBytes[0]) << 8) | uchar(lengthBytes[1]), &block) && c.expect("|}\n");
         if (!c.error().isEmpty())
             break;
@@ -340,11 +459,10 @@ bool parseTpcl(const QByteArray &stream, float dotsPerMm, int yOffsetMm, TpclJob
     if (!error->isEmpty())
         return false;
     const int rowBytes = (job->width + 7) / 8;
-    job->image = blank(rowBytes * 8, all.size());
-    for (int y = 0; y < all.size(); ++y)
-        for (int x = 0; x < rowBytes * 8; ++x)
-            if (uchar(all[y][x / 8]) & (0x80 >> (x % 8)))
-                ink(job->image, x, y);
+    for (const QByteArray &row : all)
+        if (row.size() != rowBytes)
+            return *error = QStringLiteral("graphic blocks of different widths"), false;
+    job->image = fromRows(all.join(), rowBytes, all.size(), true);
     return true;
 }
 
@@ -375,32 +493,34 @@ bool parseSbpl(const QByteArray &stream, SbplJob *job, QString *error)
                 && g.take(job->wb * job->hb * 8 * 2, &hex) && g.expect("\n") && g.until('\n', &after) && g.expectEnd();
             if (!g.error().isEmpty())
                 return *error = g.error(), false;
-            if (hex != hex.toUpper() || QByteArray::fromHex(hex).toHex().toUpper() != hex)
-                return *error = QStringLiteral("graphic data are not upper-case hexadecimal"), false;
+            // Whole-buffer calls rather than loops of our own: a full canvas is megabytes.
             const QByteArray bytes = QByteArray::fromHex(hex);
+            if (bytes.toHex().toUpper() != hex)
+                return *error = QStringLiteral("graphic data are not upper-case hexadecimal"), false;
+            // A 1 bit of the data is a printed dot, a 0 bit of blank()'s table.
             job->graphic = blank(job->wb * 8, job->hb * 8);
-            for (int y = 0; y < job->hb * 8; ++y)
-                for (int x = 0; x < job->wb * 8; ++x)
-                    if (uchar(bytes[y * job->wb + x / 8]) & (0x80 >> (x % 8)))
-                        ink(job->graphic, x, y);
+            for (int y = 0; !job->graphic.isNull() && y < job->hb * 8; ++y)
+                std::memcpy(job->graphic.scanLine(y), bytes.constData() + y * job->wb, size_t(job->wb));
+            job->graphic.invertPixels();
             body = before + "\x1BGH" + body.mid(gh + 3, 6) + "<HEX>\n" + after + '\n';
         }
         job->text += "<STX><ESC>A" + body + "<ESC>Z<ETX><LF>";
     }
     job->text.replace("\x1B", "<ESC>").replace("\n", "<LF>");
     *error = c.error();
+    // A label of no width or height has no graphic to carry.
+    if (error->isEmpty() && job->width > 0 && job->height > 0 && (job->width > job->wb * 8 || job->height > job->hb * 8))
+        *error = QStringLiteral("the label of A1 is larger than the graphic of GH");
     return error->isEmpty();
 }
 
 // The label as the printer prints it: the graphic turned back, on a width x height canvas.
 QImage unturned(const SbplJob &job)
 {
-    QImage out = blank(job.width, job.height);
-    for (int y = 0; y < job.height; ++y)
-        for (int x = 0; x < job.width; ++x)
-            if (isInk(job.graphic, job.width - 1 - x, job.height - 1 - y))
-                ink(out, x, y);
-    return out;
+    // Dot (x, y) of the label is dot (width - 1 - x, height - 1 - y) of the graphic.
+    if (job.width <= 0 || job.height <= 0 || job.width > job.graphic.width() || job.height > job.graphic.height())
+        return blank(qMax(job.width, 0), qMax(job.height, 0));
+    return job.graphic.copy(0, 0, job.width, job.height).mirrored(true, true);
 }
 
 // The run-length image: 0x40 0x02, width and height big-endian, then per row byte-sized runs
@@ -467,6 +587,65 @@ bool parseDp(const QByteArray &stream, DpJob *job, QString *error)
         return false;
     job->text.replace("\r", "<CR>").replace("\n", "<LF>");
     return decodeBlock(job->block, &job->image, error);
+}
+
+bool decodeLabel(const QString &key, const QByteArray &stream, float dotsPerMm, int yOffsetMm, QImage *image,
+                 QString *error, PcxReader readPcx)
+{
+    error->clear();
+    if (key == QLatin1String("ZPL")) {
+        ZplJob job;
+        if (!parseZpl(stream, &job, error))
+            return false;
+        if (job.total != job.fieldCount || (job.bytesPerRow ? job.total % job.bytesPerRow : job.total))
+            return *error = QStringLiteral("byte counts %1,%2,%3").arg(job.total).arg(job.fieldCount).arg(job.bytesPerRow), false;
+        const int rows = job.bytesPerRow ? job.total / job.bytesPerRow : 0;
+        if (rows == 0)
+            return job.data.isEmpty() ? (*image = QImage(), true) : (*error = QStringLiteral("data without rows"), false);
+        *image = decodeGraphic(job.data, job.bytesPerRow, rows, error);
+        return !image->isNull();
+    }
+    if (key == QLatin1String("TSPL")) {
+        TsplJob job;
+        return parseTspl(stream, &job, error) && (*image = job.image, true);
+    }
+    if (key == QLatin1String("EPL")) {
+        EplJob job;
+        return parseEpl(stream, &job, error) && (*image = job.image, true);
+    }
+    if (key == QLatin1String("EZPL")) {
+        EzplJob job;
+        return parseEzpl(stream, &job, error) && (*image = job.image, true);
+    }
+    if (key == QLatin1String("DPL") || key == QLatin1String("JSCRIPT")) {
+        QByteArray pcx;
+        if (key == QLatin1String("DPL")) {
+            DplJob job;
+            if (!parseDpl(stream, &job, error))
+                return false;
+            pcx = job.pcx;
+        } else {
+            QByteArray text;
+            if (!splitDownload(stream, &text, &pcx, error))
+                return false;
+        }
+        *image = readPcx(pcx, error);
+        return !image->isNull();
+    }
+    if (key == QLatin1String("TPCL")) {
+        TpclJob job;
+        return parseTpcl(stream, dotsPerMm, yOffsetMm, &job, error) && (*image = job.image, true);
+    }
+    if (key == QLatin1String("SBPL")) {
+        SbplJob job;
+        return parseSbpl(stream, &job, error) && (*image = unturned(job), true);
+    }
+    if (key == QLatin1String("DP")) {
+        DpJob job;
+        return parseDp(stream, &job, error) && (*image = job.image, true);
+    }
+    *error = QStringLiteral("no decoder for ") + key;
+    return false;
 }
 
 } // namespace TranslatorDecoders

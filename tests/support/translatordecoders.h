@@ -1,6 +1,8 @@
 #ifndef TRANSLATORDECODERS_H
 #define TRANSLATORDECODERS_H
 
+#include "translatorfixtures.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -8,7 +10,8 @@
 
 // Strict decoders of the printer languages, written from each language's grammar and
 // independent of the translators: they parse a whole command stream and give back the label
-// image it carries. Shared by the translator tests and the translator fuzz target.
+// image it carries. Shared by the translator tests and the translator fuzz target. Label
+// sizes and copy counts that a language writes as the host gave them are read with a sign.
 namespace TranslatorDecoders {
 
 struct ZplJob
@@ -61,9 +64,22 @@ struct EzplJob
 // EZPL as a printer reads it: CR-ended commands, Q with raw rows of the announced size, 1 bits printed.
 bool parseEzpl(const QByteArray &stream, EzplJob *job, QString *error);
 
-// DPL: the stream with its PCX file cut out (found by walking the PCX rows) and replaced by <PCX>.
-bool splitPcx(const QByteArray &stream, const QByteArray &before, QByteArray *text, QByteArray *pcx,
-              QString *error);
+struct DplJob
+{
+    QByteArray text;  // the stream with control bytes spelled out and the image data as <PCX>
+    char module = 0;  // of the image download
+    char format = 0;  // P: PCX
+    QByteArray name;  // of the stored image
+    QByteArray pcx;
+    QList<QByteArray> formatLines; // the label format's lines between STX L and E, spelled
+    int copies = 0;
+};
+
+// DPL as a printer reads it: STX commands and label format lines each end with CR. The image
+// download is STX I, a memory module, a format letter and the name up to CR; the image file
+// follows (its size taken from the PCX header and rows), then CR. The label format between
+// STX L and E places the stored image by a Y record and the job deletes that image at the end.
+bool parseDpl(const QByteArray &stream, DplJob *job, QString *error);
 // JScript: the image download, ESC "." frames the data, ESC ESC inside it stands for one ESC.
 bool splitDownload(const QByteArray &stream, QByteArray *text, QByteArray *pcx, QString *error);
 
@@ -104,6 +120,15 @@ struct DpJob
 // the last run white.
 bool decodeBlock(const QByteArray &block, QImage *image, QString *error);
 bool parseDp(const QByteArray &stream, DpJob *job, QString *error);
+
+// The image a stream of the language with that key (as the translator choice takes it)
+// carries, read by the language's strict decoder above: ZPL and EZPL rows padded to 32 bits, TSPL and DP rows cut to whole bytes, EPL rows
+// padded to 32 dots, TPCL to whole bytes, SBPL turned back on its canvas. TPCL places its
+// graphic blocks by dotsPerMm and the offset yOffsetMm as sent.
+// readPcx reads the PCX file of DPL and JScript (Pillow unless another reader is given).
+using PcxReader = QImage (*)(const QByteArray &pcx, QString *error);
+bool decodeLabel(const QString &key, const QByteArray &stream, float dotsPerMm, int yOffsetMm, QImage *image,
+                 QString *error, PcxReader readPcx = TranslatorFixtures::pillowDecode);
 
 } // namespace TranslatorDecoders
 

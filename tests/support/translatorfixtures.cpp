@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <cctype>
+#include <cstring>
 
 namespace TranslatorFixtures {
 
@@ -64,27 +65,67 @@ bool isInk(const QImage &image, int x, int y)
     return qGray(image.pixel(x, y)) < 128;
 }
 
+namespace {
+
+// A 1-bit image with blank()'s table, whose rows can be read a byte at a time (a 0 bit is ink).
+bool isBlankForm(const QImage &image)
+{
+    return image.format() == QImage::Format_Mono && image.colorCount() == 2
+        && image.color(0) == qRgb(0, 0, 0) && image.color(1) == qRgb(255, 255, 255);
+}
+
+// The bits of a row's byte that lie inside a width of dots.
+uchar widthMask(int byteIndex, int width)
+{
+    const int dots = width - byteIndex * 8;
+    return dots >= 8 ? 0xFF : uchar(0xFF << (8 - dots));
+}
+
+} // namespace
+
 QString compareInk(const QImage &actual, const QImage &expected)
 {
     if (actual.size() != expected.size())
         return QStringLiteral("size %1x%2, expected %3x%4").arg(actual.width()).arg(actual.height())
                 .arg(expected.width()).arg(expected.height());
-    for (int y = 0; y < expected.height(); ++y)
+    const bool bytewise = isBlankForm(actual) && isBlankForm(expected);
+    const int whole = expected.width() / 8;
+    const int rest = expected.width() % 8;
+    for (int y = 0; y < expected.height(); ++y) {
+        if (bytewise) {
+            const uchar *a = actual.constScanLine(y), *e = expected.constScanLine(y);
+            if (std::memcmp(a, e, size_t(whole)) == 0 && (!rest || !((a[whole] ^ e[whole]) & widthMask(whole, expected.width()))))
+                continue;
+        }
         for (int x = 0; x < expected.width(); ++x)
             if (isInk(actual, x, y) != isInk(expected, x, y))
                 return QStringLiteral("dot %1,%2 differs").arg(x).arg(y);
+    }
     return QString();
 }
 
 QImage region(const QImage &image, int x0, int y0, int width, int height)
 {
     QImage out = blank(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int sx = x0 + x, sy = y0 + y;
-            if (sx >= 0 && sy >= 0 && sx < image.width() && sy < image.height() && isInk(image, sx, sy))
-                ink(out, x, y);
+    if (out.isNull())
+        return out;
+    if (x0 == 0 && y0 == 0 && isBlankForm(image)) {
+        // Whole bytes from the top-left corner; dots past the image stay white.
+        const int w = qMin(width, image.width());
+        for (int y = 0; y < qMin(height, image.height()); ++y) {
+            const uchar *src = image.constScanLine(y);
+            uchar *dst = out.scanLine(y);
+            std::memcpy(dst, src, size_t(w / 8));
+            if (w % 8)
+                dst[w / 8] = uchar(src[w / 8] | ~widthMask(w / 8, w));
         }
+        return out;
+    }
+    // Only where the region and the image overlap; the rest stays white.
+    for (int y = qMax(0, -y0); y < qMin(height, image.height() - y0); ++y)
+        for (int x = qMax(0, -x0); x < qMin(width, image.width() - x0); ++x)
+            if (isInk(image, x0 + x, y0 + y))
+                ink(out, x, y);
     return out;
 }
 

@@ -20,6 +20,8 @@ private slots:
     void values();
     void decode_data();
     void decode();
+    void rejects_data();
+    void rejects();
 
 private:
     QList<NamedImage> m_images;
@@ -44,7 +46,7 @@ void TestTranslatorDpl::values_data()
 
     const auto stream = [](const char *media, const char *format, const char *copies) {
         return QByteArray("<STX>m<CR><STX>M1400<CR><STX>KW0580<CR>") + media
-            + "<STX>d<CR><STX>ICPLBL<PCX><CR><STX>L<CR>D11<CR>" + format
+            + "<STX>d<CR><STX>ICPLBL<CR><PCX><CR><STX>L<CR>D11<CR>" + format
             + "1Y1100000000000LBL<CR><STX>Q" + copies + "<CR>E<CR><STX>xCGLBL<CR><STX>zC<CR>";
     };
     QTest::newRow("unset-values") << -1 << -100 << -100000 << -100000 << 2 << 1
@@ -80,11 +82,10 @@ void TestTranslatorDpl::values()
     s.yOffset = yOffset;
     s.thermalTransfer = thermal;
     s.copies = copies;
-    QByteArray text, pcx;
+    DplJob job;
     QString error;
-    QVERIFY2(splitPcx(DLP_Translator().translate(blank(16, 2), s), spelledOut("<STX>ICPLBL"), &text, &pcx, &error),
-             qPrintable(error));
-    QCOMPARE(text, spelledOut(expected));
+    QVERIFY2(parseDpl(DLP_Translator().translate(blank(16, 2), s), &job, &error), qPrintable(error));
+    QCOMPARE(job.text, expected);
 }
 
 void TestTranslatorDpl::decode_data()
@@ -104,18 +105,52 @@ void TestTranslatorDpl::decode()
     s.widthMm = 58;
     s.heightMm = 40;
     s.dpi = dpi;
-    QByteArray text, pcx;
+    DplJob job;
     QString error;
-    QVERIFY2(splitPcx(DLP_Translator().translate(label, s), spelledOut("<STX>ICPLBL"), &text, &pcx, &error),
-             qPrintable(error));
-    QVERIFY(text.endsWith(spelledOut("<PCX><CR><STX>L<CR>D11<CR>H10<CR>PD<CR>C0000<CR>R0000<CR>1Y1100000000000LBL<CR>"
-                                     "<STX>Q0001<CR>E<CR><STX>xCGLBL<CR><STX>zC<CR>")));
+    QVERIFY2(parseDpl(DLP_Translator().translate(label, s), &job, &error), qPrintable(error));
+    QCOMPARE(job.text, QByteArray("<STX>m<CR><STX>M1400<CR><STX>KW0580<CR><STX>d<CR><STX>ICPLBL<CR><PCX><CR>"
+                                  "<STX>L<CR>D11<CR>H10<CR>PD<CR>C0000<CR>R0000<CR>1Y1100000000000LBL<CR>"
+                                  "<STX>Q0001<CR>E<CR><STX>xCGLBL<CR><STX>zC<CR>"));
+    const QByteArray &pcx = job.pcx;
     QCOMPARE(int(uchar(pcx[12]) | uchar(pcx[13]) << 8), dpi);
     QCOMPARE(int(uchar(pcx[14]) | uchar(pcx[15]) << 8), dpi);
     const QImage decoded = pillowDecode(pcx, &error);
     QVERIFY2(!decoded.isNull(), qPrintable(error));
     const QString diff = compareInk(decoded, label);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestTranslatorDpl::rejects_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    // The printer would read the file as part of the image's name and store nothing.
+    QTest::newRow("image-data-right-after-the-name") << QByteArray("<STX>ICPLBL<CR>") << QByteArray("<STX>ICPLBL");
+    QTest::newRow("no-cr-after-the-image") << QByteArray("<CR><STX>L<CR>") << QByteArray("<STX>L<CR>");
+    QTest::newRow("places-another-image") << QByteArray("0000LBL<CR>") << QByteArray("0000LBX<CR>");
+    QTest::newRow("no-label-format-end") << QByteArray("<CR>E<CR>") << QByteArray("<CR>");
+    QTest::newRow("stored-image-not-deleted") << QByteArray("<STX>xCGLBL<CR>") << QByteArray("");
+    QTest::newRow("deletes-from-another-module") << QByteArray("<STX>xCGLBL<CR>") << QByteArray("<STX>xDGLBL<CR>");
+    QTest::newRow("command-without-stx") << QByteArray("<STX>d<CR>") << QByteArray("d<CR>");
+    QTest::newRow("line-end-lf") << QByteArray("D11<CR>") << QByteArray("D11<LF>");
+}
+
+// The decoder is no rubber stamp: each fault of the framing is refused.
+void TestTranslatorDpl::rejects()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    PrintSettings s;
+    s.widthMm = 58;
+    s.heightMm = 40;
+    QByteArray out = DLP_Translator().translate(noise(40, 6, 5), s);
+    DplJob job;
+    QString error;
+    QVERIFY2(parseDpl(out, &job, &error), qPrintable(error));
+    QVERIFY(out.contains(spelledOut(from)));
+    out.replace(spelledOut(from), spelledOut(to));
+    DplJob broken;
+    QVERIFY(!parseDpl(out, &broken, &error));
 }
 
 QTEST_MAIN(TestTranslatorDpl)

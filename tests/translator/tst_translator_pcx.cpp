@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 
+#include <climits>
+
 using namespace TranslatorFixtures;
 
 namespace {
@@ -113,6 +115,8 @@ private slots:
     void initTestCase();
     void header_data();
     void header();
+    void headerDpi_data();
+    void headerDpi();
     void lineEncoding_data();
     void lineEncoding();
     void readByOracles_data();
@@ -162,6 +166,29 @@ void TestTranslatorPcx::header()
     handler.setDevice(&buffer);
     QVERIFY(handler.write(image));
     QCOMPARE(bytes.toHex(' '), (::header(1, 16, 2, 300, 1, 2) + rows).toHex(' '));
+}
+
+void TestTranslatorPcx::headerDpi_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("203") << 203 << 203;
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("65535") << 65535 << 65535;
+    QTest::newRow("65536-saturates") << 65536 << 65535;
+    QTest::newRow("70000-saturates-not-wraps") << 70000 << 65535;
+    QTest::newRow("int-max") << INT_MAX << 65535;
+    QTest::newRow("negative-is-0") << -5 << 0;
+    QTest::newRow("int-min") << INT_MIN << 0;
+}
+
+// The resolution fields hold 16 bits each.
+void TestTranslatorPcx::headerDpi()
+{
+    QFETCH(int, dpi);
+    QFETCH(int, expected);
+    const QByteArray pcx = writePcx(blank(16, 2), dpi);
+    QCOMPARE(pcx.mid(12, 4).toHex(' '), (::header(1, 16, 2, expected, 1, 2)).mid(12, 4).toHex(' '));
 }
 
 void TestTranslatorPcx::lineEncoding_data()
