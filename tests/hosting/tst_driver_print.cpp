@@ -164,7 +164,9 @@ QByteArray commands(const QString &language, const QByteArray &stream, QString *
             text = withoutData(stream, "Q0,0," + QByteArray::number(job.rowBytes) + ',' + QByteArray::number(job.rows) + '\r',
                                job.rowBytes * job.rows);
     } else if (language == QLatin1String("DPL")) {
-        splitPcx(stream, "\x02ICPLBL", &text, &pcx, error);
+        TranslatorDecoders::DplJob job;
+        if (parseDpl(stream, &job, error))
+            text = job.text;
     } else if (language == QLatin1String("JSCRIPT")) {
         splitDownload(stream, &text, &pcx, error);
     } else if (language == QLatin1String("TPCL")) {
