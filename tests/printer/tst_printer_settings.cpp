@@ -1,6 +1,7 @@
 #include "extendedprintersettings.h"
 
 #include <QDomDocument>
+#include <QTranslator>
 #include <QtTest>
 
 class TestPrinterSettings : public QObject
@@ -9,6 +10,7 @@ class TestPrinterSettings : public QObject
 
 private slots:
     void document();
+    void captionsUntranslated();
     void brand_data();
     void brand();
 
@@ -27,25 +29,112 @@ QDomElement TestPrinterSettings::printerElement(const QString &brand) const
     return QDomElement();
 }
 
+namespace {
+
+// The description as it must read: one line per element, with its attributes in the order
+// given here and its text, indented by depth. Built from the per-brand table, not from the
+// code that writes the description.
+struct Ranges
+{
+    const char *brand;
+    int speedMin, speedMax, speedStep, densityMin, densityMax, xMin, xMax, yMin, yMax;
+};
+
+const Ranges ranges[] = {
+    { "Tolvar", 1, 14, 1, 0, 15, -999, 999, -999, 999 },
+    { "TSC", 1, 14, 1, 0, 15, -999, 999, -999, 999 },
+    { "Zebra", 2, 13, 1, 0, 30, 0, 4000, 0, 4000 },
+    { "Citizen", 2, 13, 1, 0, 30, 0, 4000, 0, 4000 },
+    { "Datamax", 0, 15, 1, 0, 30, 0, 9999, 0, 9999 },
+    { "Toshiba", 0, 10, 1, -10, 10, -999, 999, -999, 999 },
+    { "Godex", 2, 8, 1, 0, 19, 0, 399, -100, 100 },
+    { "Honeywell", 2, 8, 1, 0, 19, 0, 10000, 0, 10000 },
+    { "Sato", 1, 12, 1, 1, 5, 0, 248, 0, 600 },
+    { "cab", 75, 250, 25, -10, 10, -200, 200, -200, 200 },
+};
+
+QStringList expectedOutline()
+{
+    QStringList lines = { QStringLiteral("ExtendedPrinterSettings") };
+    const auto setting = [&lines](const char *name, const char *caption) {
+        lines.append(QStringLiteral("    ExtendedSetting Name=%1 Caption=%2 TypeValue=Number")
+                         .arg(QLatin1String(name), QLatin1String(caption)));
+    };
+    const auto list = [&lines](int from, int to, int step) {
+        lines.append(QStringLiteral("      ValueList"));
+        for (int v = from; v <= to; v += step)
+            lines.append(QStringLiteral("        Item Value=%1 \"%1\"").arg(v));
+    };
+    const auto bounds = [&lines](int min, int max) {
+        lines.append(QStringLiteral("      Min Value=%1 \"%1\"").arg(min));
+        lines.append(QStringLiteral("      Max Value=%1 \"%1\"").arg(max));
+    };
+    for (const Ranges &r : ranges) {
+        lines.append(QStringLiteral("  Printer Brand=%1").arg(QLatin1String(r.brand)));
+        setting("Printspeed", "Printerspeed");
+        list(r.speedMin, r.speedMax, r.speedStep);
+        setting("Density", "Density");
+        list(r.densityMin, r.densityMax, 1);
+        setting("XOffset", "XOffset");
+        bounds(r.xMin, r.xMax);
+        setting("YOffset", "YOffset");
+        bounds(r.yMin, r.yMax);
+    }
+    return lines;
+}
+
+// The document as the DOM reads it back, in the form of expectedOutline(). Every attribute
+// and every text is accounted for: an extra one shows as a line of its own.
+void outline(const QDomElement &element, int depth, QStringList &lines)
+{
+    static const QStringList order = { "Brand", "Name", "Caption", "TypeValue", "Value" };
+    QString line = QString(depth * 2, QLatin1Char(' ')) + element.tagName();
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (const QString &name : order) {
+        if (element.hasAttribute(name))
+            line += QStringLiteral(" %1=%2").arg(name, element.attribute(name));
+    }
+    for (int i = 0; i < attributes.size(); ++i) {
+        const QString name = attributes.item(i).nodeName();
+        if (!order.contains(name))
+            line += QStringLiteral(" unexpected-attribute:") + name;
+    }
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText())
+            line += QStringLiteral(" \"%1\"").arg(child.toText().data());
+    }
+    lines.append(line);
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        outline(child, depth + 1, lines);
+}
+
+} // namespace
+
 void TestPrinterSettings::document()
 {
     const QString xml = ExtendedPrinterSettings::instance().xml;
-    QVERIFY(xml.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ExtendedPrinterSettings>\n")));
+    // Written with a declaration, UTF-8 and automatic indentation.
+    QVERIFY(xml.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ExtendedPrinterSettings>\n"
+                                          "    <Printer Brand=\"Tolvar\">\n        <ExtendedSetting ")));
     QDomDocument doc;
     QString error;
     QVERIFY2(doc.setContent(xml, &error), qPrintable(error));
-    const QDomElement root = doc.documentElement();
-    QCOMPARE(root.tagName(), QStringLiteral("ExtendedPrinterSettings"));
-    QStringList brands;
-    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        QCOMPARE(e.tagName(), QStringLiteral("Printer"));
-        brands.append(e.attribute(QStringLiteral("Brand")));
-    }
-    QCOMPARE(brands, QStringList({ "Tolvar", "TSC", "Zebra", "Citizen", "Datamax", "Toshiba", "Godex",
-                                   "Honeywell", "Sato", "cab" }));
+    QStringList lines;
+    outline(doc.documentElement(), 0, lines);
+    QCOMPARE(lines, expectedOutline());
+    QCOMPARE(doc.elementsByTagName(QStringLiteral("Printer")).size(), 10);
     QCOMPARE(doc.elementsByTagName(QStringLiteral("ExtendedSetting")).size(), 40);
-    // Built once: the same text every time.
-    QCOMPARE(&ExtendedPrinterSettings::instance(), &ExtendedPrinterSettings::instance());
+}
+
+// Captions are translatable texts without a Russian translation: both languages read the same.
+void TestPrinterSettings::captionsUntranslated()
+{
+    Q_INIT_RESOURCE(resources);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/translations/Printer_ru.qm")));
+    QCOMPARE(translator.translate("Printer", "Invalid printer id"), QStringLiteral("Неверный идентификатор принтера"));
+    for (const char *caption : { "Printerspeed", "Density", "XOffset", "YOffset" })
+        QCOMPARE(translator.translate("ExtendedPrinterSettings", caption), QString());
 }
 
 void TestPrinterSettings::brand_data()
