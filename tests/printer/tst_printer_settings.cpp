@@ -31,28 +31,42 @@ QDomElement TestPrinterSettings::printerElement(const QString &brand) const
 
 namespace {
 
-// The description as it must read: one line per element, with its attributes in the order
-// given here and its text, indented by depth. Built from the per-brand table, not from the
-// code that writes the description.
-struct Ranges
+// The per-brand values as the description must offer them, in document order: speeds and
+// densities item by item, offsets as min..max.
+struct BrandValues
 {
     const char *brand;
-    int speedMin, speedMax, speedStep, densityMin, densityMax, xMin, xMax, yMin, yMax;
+    const char *speeds;
+    const char *densities;
+    const char *xOffset;
+    const char *yOffset;
 };
 
-const Ranges ranges[] = {
-    { "Tolvar", 1, 14, 1, 0, 15, -999, 999, -999, 999 },
-    { "TSC", 1, 14, 1, 0, 15, -999, 999, -999, 999 },
-    { "Zebra", 2, 13, 1, 0, 30, 0, 4000, 0, 4000 },
-    { "Citizen", 2, 13, 1, 0, 30, 0, 4000, 0, 4000 },
-    { "Datamax", 0, 15, 1, 0, 30, 0, 9999, 0, 9999 },
-    { "Toshiba", 0, 10, 1, -10, 10, -999, 999, -999, 999 },
-    { "Godex", 2, 8, 1, 0, 19, 0, 399, -100, 100 },
-    { "Honeywell", 2, 8, 1, 0, 19, 0, 10000, 0, 10000 },
-    { "Sato", 1, 12, 1, 1, 5, 0, 248, 0, 600 },
-    { "cab", 75, 250, 25, -10, 10, -200, 200, -200, 200 },
+const BrandValues brandValues[] = {
+    { "Tolvar", "1 2 3 4 5 6 7 8 9 10 11 12 13 14",
+      "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", "-999..999", "-999..999" },
+    { "TSC", "1 2 3 4 5 6 7 8 9 10 11 12 13 14",
+      "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", "-999..999", "-999..999" },
+    { "Zebra", "2 3 4 5 6 7 8 9 10 11 12 13",
+      "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30", "0..4000", "0..4000" },
+    { "Citizen", "2 3 4 5 6 7 8 9 10 11 12 13",
+      "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30", "0..4000", "0..4000" },
+    { "Datamax", "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15",
+      "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30", "0..9999", "0..9999" },
+    { "Toshiba", "0 1 2 3 4 5 6 7 8 9 10",
+      "-10 -9 -8 -7 -6 -5 -4 -3 -2 -1 0 1 2 3 4 5 6 7 8 9 10", "-999..999", "-999..999" },
+    { "Godex", "2 3 4 5 6 7 8",
+      "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19", "0..399", "-100..100" },
+    { "Honeywell", "2 3 4 5 6 7 8",
+      "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19", "0..10000", "0..10000" },
+    { "Sato", "1 2 3 4 5 6 7 8 9 10 11 12",
+      "1 2 3 4 5", "0..248", "0..600" },
+    { "cab", "75 100 125 150 175 200 225 250",
+      "-10 -9 -8 -7 -6 -5 -4 -3 -2 -1 0 1 2 3 4 5 6 7 8 9 10", "-200..200", "-200..200" },
 };
 
+// The description as it must read: one line per element, with its attributes in the order
+// given here and its text, indented by depth.
 QStringList expectedOutline()
 {
     QStringList lines = { QStringLiteral("ExtendedPrinterSettings") };
@@ -60,25 +74,26 @@ QStringList expectedOutline()
         lines.append(QStringLiteral("    ExtendedSetting Name=%1 Caption=%2 TypeValue=Number")
                          .arg(QLatin1String(name), QLatin1String(caption)));
     };
-    const auto list = [&lines](int from, int to, int step) {
+    const auto list = [&lines](const char *values) {
         lines.append(QStringLiteral("      ValueList"));
-        for (int v = from; v <= to; v += step)
+        for (const QString &v : QString::fromLatin1(values).split(QLatin1Char(' ')))
             lines.append(QStringLiteral("        Item Value=%1 \"%1\"").arg(v));
     };
-    const auto bounds = [&lines](int min, int max) {
-        lines.append(QStringLiteral("      Min Value=%1 \"%1\"").arg(min));
-        lines.append(QStringLiteral("      Max Value=%1 \"%1\"").arg(max));
+    const auto bounds = [&lines](const char *range) {
+        const QStringList minMax = QString::fromLatin1(range).split(QStringLiteral(".."));
+        lines.append(QStringLiteral("      Min Value=%1 \"%1\"").arg(minMax.at(0)));
+        lines.append(QStringLiteral("      Max Value=%1 \"%1\"").arg(minMax.at(1)));
     };
-    for (const Ranges &r : ranges) {
-        lines.append(QStringLiteral("  Printer Brand=%1").arg(QLatin1String(r.brand)));
+    for (const BrandValues &b : brandValues) {
+        lines.append(QStringLiteral("  Printer Brand=%1").arg(QLatin1String(b.brand)));
         setting("Printspeed", "Printerspeed");
-        list(r.speedMin, r.speedMax, r.speedStep);
+        list(b.speeds);
         setting("Density", "Density");
-        list(r.densityMin, r.densityMax, 1);
+        list(b.densities);
         setting("XOffset", "XOffset");
-        bounds(r.xMin, r.xMax);
+        bounds(b.xOffset);
         setting("YOffset", "YOffset");
-        bounds(r.yMin, r.yMax);
+        bounds(b.yOffset);
     }
     return lines;
 }
@@ -144,28 +159,11 @@ void TestPrinterSettings::brand_data()
     QTest::addColumn<QString>("densities");
     QTest::addColumn<QString>("xOffset");
     QTest::addColumn<QString>("yOffset");
-    QTest::newRow("Tolvar") << "Tolvar" << "1 2 3 4 5 6 7 8 9 10 11 12 13 14"
-                            << "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15" << "-999..999" << "-999..999";
-    QTest::newRow("TSC") << "TSC" << "1 2 3 4 5 6 7 8 9 10 11 12 13 14"
-                         << "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15" << "-999..999" << "-999..999";
-    QTest::newRow("Zebra") << "Zebra" << "2 3 4 5 6 7 8 9 10 11 12 13"
-                           << "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30"
-                           << "0..4000" << "0..4000";
-    QTest::newRow("Citizen") << "Citizen" << "2 3 4 5 6 7 8 9 10 11 12 13"
-                             << "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30"
-                             << "0..4000" << "0..4000";
-    QTest::newRow("Datamax") << "Datamax" << "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"
-                             << "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30"
-                             << "0..9999" << "0..9999";
-    QTest::newRow("Toshiba") << "Toshiba" << "0 1 2 3 4 5 6 7 8 9 10"
-                             << "-10 -9 -8 -7 -6 -5 -4 -3 -2 -1 0 1 2 3 4 5 6 7 8 9 10" << "-999..999" << "-999..999";
-    QTest::newRow("Godex") << "Godex" << "2 3 4 5 6 7 8"
-                           << "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19" << "0..399" << "-100..100";
-    QTest::newRow("Honeywell") << "Honeywell" << "2 3 4 5 6 7 8"
-                               << "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19" << "0..10000" << "0..10000";
-    QTest::newRow("Sato") << "Sato" << "1 2 3 4 5 6 7 8 9 10 11 12" << "1 2 3 4 5" << "0..248" << "0..600";
-    QTest::newRow("cab") << "cab" << "75 100 125 150 175 200 225 250"
-                         << "-10 -9 -8 -7 -6 -5 -4 -3 -2 -1 0 1 2 3 4 5 6 7 8 9 10" << "-200..200" << "-200..200";
+    for (const BrandValues &b : brandValues) {
+        QTest::newRow(b.brand) << QString::fromLatin1(b.brand) << QString::fromLatin1(b.speeds)
+                               << QString::fromLatin1(b.densities) << QString::fromLatin1(b.xOffset)
+                               << QString::fromLatin1(b.yOffset);
+    }
 }
 
 void TestPrinterSettings::brand()
