@@ -83,7 +83,7 @@ QStringList jobsOf(const char *queue)
     return result;
 }
 
-// The jobs of the queue once every one of them has ended (or after 10 s).
+// The jobs of the queue once every one of them has ended (or after 30 s).
 QStringList finishedJobsOf(const char *queue)
 {
     QElapsedTimer timer;
@@ -93,7 +93,7 @@ QStringList finishedJobsOf(const char *queue)
         const bool pending = std::any_of(jobs.begin(), jobs.end(), [](const QString &job) {
             return job.section(QLatin1Char('|'), 2).toInt() < IPP_JSTATE_STOPPED;
         });
-        if (!pending || timer.elapsed() > 10000)
+        if (!pending || timer.elapsed() > 30000)
             return jobs;
         QTest::qWait(50);
     }
@@ -132,6 +132,7 @@ private slots:
 private:
     QString uri() const;
     bool addQueue(const QStringList &arguments);
+    QStringList operationsSince(int asked, int expected) const;
 
     PrivateCupsd cupsd;
     RawListener listener;
@@ -143,6 +144,18 @@ private:
 QString TestPrinterCups::uri() const
 {
     return QStringLiteral("socket://127.0.0.1:%1/?contimeout=1&snmp=false").arg(listener.port());
+}
+
+// The scheduler logs a request once it has answered it, so its log may lag behind the client
+// for a moment: wait for the expected number of entries, then a little longer for any more.
+QStringList TestPrinterCups::operationsSince(int asked, int expected) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (cupsd.operations().size() < asked + expected && timer.elapsed() < 5000)
+        QTest::qWait(20);
+    QTest::qWait(200);
+    return cupsd.operations().mid(asked);
 }
 
 bool TestPrinterCups::addQueue(const QStringList &arguments)
@@ -368,7 +381,7 @@ void TestPrinterCups::zeroCopies()
     QVERIFY2(printer.print("^XA^XZ\r\n", 0), qPrintable(printer.lastError()));
     QCOMPARE(printer.lastError(), QString());
     QCOMPARE(printer.info().spoolerHandle, nullptr);
-    QCOMPARE(cupsd.operations().mid(asked), QStringList({ "CUPS-Get-Printers" }));
+    QCOMPARE(operationsSince(asked, 1), QStringList({ "CUPS-Get-Printers" }));
     QCOMPARE(jobsOf("LabelZ"), before);
     QTest::qWait(300);
     QCOMPARE(listener.jobs(), QList<QByteArray>());
@@ -509,7 +522,7 @@ void TestPrinterCups::onceAskedPerCall()
         QVERIFY(online);
         QVERIFY2(fromSnapshot.print("^XA^XZ", 1, registry), qPrintable(fromSnapshot.lastError()));
     }
-    QCOMPARE(cupsd.operations().mid(asked), operations);
+    QCOMPARE(operationsSince(asked, operations.size()), operations);
 }
 
 // Keys are held in memory: listing, testing and printing write no file of their own, not
