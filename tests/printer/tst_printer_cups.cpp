@@ -132,6 +132,7 @@ private slots:
 private:
     QString uri() const;
     bool addQueue(const QStringList &arguments);
+    int settledOperationCount() const;
     QStringList operationsSince(int asked, int expected) const;
 
     PrivateCupsd cupsd;
@@ -156,6 +157,22 @@ QStringList TestPrinterCups::operationsSince(int asked, int expected) const
         QTest::qWait(20);
     QTest::qWait(200);
     return cupsd.operations().mid(asked);
+}
+
+// The number of logged requests once the log has stopped growing (the requests made so far
+// have all been logged).
+int TestPrinterCups::settledOperationCount() const
+{
+    QElapsedTimer timer;
+    timer.start();
+    int count = cupsd.operations().size();
+    for (;;) {
+        QTest::qWait(200);
+        const int now = cupsd.operations().size();
+        if (now == count || timer.elapsed() > 5000)
+            return now;
+        count = now;
+    }
 }
 
 bool TestPrinterCups::addQueue(const QStringList &arguments)
@@ -377,7 +394,7 @@ void TestPrinterCups::zeroCopies()
     listener.clear();
     const QStringList before = jobsOf("LabelZ");
     Printer printer(Printer::printerInfo(localKey(QStringLiteral("LabelZ"))));
-    const int asked = cupsd.operations().size();
+    const int asked = settledOperationCount();
     QVERIFY2(printer.print("^XA^XZ\r\n", 0), qPrintable(printer.lastError()));
     QCOMPARE(printer.lastError(), QString());
     QCOMPARE(printer.info().spoolerHandle, nullptr);
@@ -503,7 +520,7 @@ void TestPrinterCups::onceAskedPerCall()
     const QString id = localKey(QStringLiteral("LabelZ"));
     Printer printer(Printer::printerInfo(id));
     bool online = false;
-    const int asked = cupsd.operations().size();
+    const int asked = settledOperationCount();
     if (call == QLatin1String("enumerate")) {
         QVERIFY(!Printer::enumerate().isEmpty());
     } else if (call == QLatin1String("exists")) {
