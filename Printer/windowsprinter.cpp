@@ -3,6 +3,7 @@
 #include "lasterror.h"
 #include "ping.h"
 #include "registry.h"
+#include "registrysnapshot.h"
 #include "spooler.h"
 #include "virtualchannel.h"
 
@@ -40,6 +41,27 @@ void replaceZDesigner(QString &manufacturer)
     const int at = manufacturer.indexOf(QLatin1String("ZDesigner"));
     if (at >= 0)
         manufacturer.replace(at, 9, QStringLiteral("Zebra"));
+}
+
+// The brand a driver name begins with (case-sensitive), upper-cased; empty when none does.
+QString brandOfDriver(const QString &driver)
+{
+    for (const QString &brand : supportedBrands) {
+        if (driver.startsWith(brand, Qt::CaseSensitive) || driver == tolvarModel)
+            return brand.toUpper();
+    }
+    return QString();
+}
+
+// An IPv4 address anywhere in a port name: "192.168.0.10", or the standard TCP/IP port
+// names "IP_192.168.0.10" and "IP_192.168.0.10_1"; not a number that ends some other text
+// ("serial=42").
+QString ipv4AddressIn(const QString &port)
+{
+    static const QRegularExpression ipv4(QStringLiteral(
+        "(?<![0-9.])(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}"
+        "(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)(?![0-9]|\\.[0-9])"));
+    return ipv4.match(port).captured(0);
 }
 
 QByteArray request(qint8 kind, const QByteArray &payload)
@@ -89,19 +111,15 @@ bool parseRdpPrinterId(QString id, QString &manufacturer, QString &printerKey, Q
 
 PrinterInfo printerInfoFromRegistry(QSettings &key)
 {
+    const QString driver = key.value(QStringLiteral("Printer Driver")).toString();
+    const QString driverBrand = brandOfDriver(driver);
     QString manufacturer;
     if (key.childGroups().contains(QStringLiteral("PnPData")))
         manufacturer = key.value(QStringLiteral("PnPData/Manufacturer")).toString();
-    if (manufacturer.isEmpty()) {
-        const QString driver = key.value(QStringLiteral("Printer Driver")).toString();
-        manufacturer = driver;
-        for (const QString &brand : supportedBrands) {
-            if (driver.startsWith(brand, Qt::CaseSensitive) || driver == tolvarModel) {
-                manufacturer = brand.toUpper();
-                break;
-            }
-        }
-    }
+    // A maker's full name, as devices report it ("Zebra Technologies"), is no brand of the
+    // list; it must not hide a printer whose driver names one.
+    if (manufacturer.isEmpty() || (!isSupportedBrand(manufacturer) && !driverBrand.isEmpty()))
+        manufacturer = driverBrand.isEmpty() ? driver : driverBrand;
     if (!isSupportedBrand(manufacturer))
         return PrinterInfo();
     const QString printerName = key.value(QStringLiteral("DsSpooler/printerName")).toString();
@@ -128,15 +146,20 @@ PrinterInfo printerInfoFromRegistry(QSettings &key)
 
 QList<PrinterInfo> Printer::enumerate()
 {
+    return enumerate(RegistrySnapshot::take());
+}
+
+QList<PrinterInfo> Printer::enumerate(const RegistrySnapshot &registry)
+{
     QList<PrinterInfo> printers;
 
-    const RegistryKey servers = openRegistryKey(clientSideRenderingServersKey);
+    const RegistryKey servers = registry.open(clientSideRenderingServersKey);
     for (const QString &server : servers->childGroups()) {
         servers->beginGroup(server + QStringLiteral("/Printers"));
         const QStringList serverPrinters = servers->childGroups();
         servers->endGroup();
         for (const QString &name : serverPrinters) {
-            const RegistryKey key = openRegistryKey(
+            const RegistryKey key = registry.open(
                 clientSideRenderingServersKey
                 + QStringLiteral("\\%1\\%2\\%3").arg(server, QStringLiteral("Printers"), name));
             PrinterInfo info = printerInfoFromRegistry(*key);
@@ -148,11 +171,11 @@ QList<PrinterInfo> Printer::enumerate()
         }
     }
 
-    const RegistryKey local = openRegistryKey(localPrintersKey);
+    const RegistryKey local = registry.open(localPrintersKey);
     const QStringList localNames = local->childGroups();
     qDebug() << Q_FUNC_INFO << "Local printers: " << localNames.size();
     for (const QString &name : localNames) {
-        const RegistryKey key = openRegistryKey(localPrintersKey + QStringLiteral("\\%1").arg(name));
+        const RegistryKey key = registry.open(localPrintersKey + QStringLiteral("\\%1").arg(name));
         const PrinterInfo info = printerInfoFromRegistry(*key);
         if (!info.isValid())
             continue;
@@ -194,8 +217,14 @@ QList<PrinterInfo> Printer::enumerate()
 
 PrinterInfo Printer::printerInfo(const QString &id)
 {
+    // A Remote Desktop id needs no registry.
+    return printerInfo(id, isRdpPrinterId(id) ? RegistrySnapshot() : RegistrySnapshot::take());
+}
+
+PrinterInfo Printer::printerInfo(const QString &id, const RegistrySnapshot &registry)
+{
     if (!isRdpPrinterId(id)) {
-        const RegistryKey key = openRegistryKey(id);
+        const RegistryKey key = registry.open(id);
         return printerInfoFromRegistry(*key);
     }
     QString manufacturer, printerKey, printerName;
@@ -211,7 +240,12 @@ PrinterInfo Printer::printerInfo(const QString &id)
 
 bool Printer::exists(const QString &id)
 {
-    for (const PrinterInfo &info : enumerate()) {
+    return exists(id, RegistrySnapshot::take());
+}
+
+bool Printer::exists(const QString &id, const RegistrySnapshot &registry)
+{
+    for (const PrinterInfo &info : enumerate(registry)) {
         if (info.id == id)
             return true;
     }
@@ -225,14 +259,22 @@ Printer::Printer(const PrinterInfo &info)
 
 bool Printer::openSpooler()
 {
+    return openSpooler(RegistrySnapshot::take());
+}
+
+bool Printer::openSpooler(const RegistrySnapshot &registry)
+{
     SetLastError(ERROR_SUCCESS);
-    const RegistryKey key = openRegistryKey(printer.id);
+    const RegistryKey key = registry.open(printer.id);
     // An unreadable registry file: its error, not "invalid printer name", is the reason.
     if (GetLastError() != ERROR_SUCCESS)
         return false;
     QString uncName = key->value(QStringLiteral("DsSpooler/uNCName")).toString();
+    // No name because the print server could not be asked: that, not the name, is the reason.
+    if (uncName.isEmpty() && registry.restoreSchedulerError())
+        return false;
     HANDLE handle = nullptr;
-    if (!OpenPrinterW(reinterpret_cast<LPWSTR>(uncName.data()), &handle, nullptr))
+    if (!OpenPrinterW(reinterpret_cast<LPWSTR>(uncName.data()), &handle, nullptr, registry))
         return false;
     printer.spoolerHandle = handle;
     return true;
@@ -262,6 +304,11 @@ bool Printer::rdpExchange(qint8 kind, const QByteArray &fields, QByteArray &repl
 
 bool Printer::print(const QByteArray &data, int copies)
 {
+    return print(data, copies, isRdpPrinterId(printer.id) ? RegistrySnapshot() : RegistrySnapshot::take());
+}
+
+bool Printer::print(const QByteArray &data, int copies, const RegistrySnapshot &registry)
+{
     error.clear();
     if (isRdpPrinterId(printer.id)) {
         QByteArray fields;
@@ -287,7 +334,7 @@ bool Printer::print(const QByteArray &data, int copies)
         return false;
     }
 
-    if (!openSpooler()) {
+    if (!openSpooler(registry)) {
         error = win32ErrorText();
         return false;
     }
@@ -329,6 +376,11 @@ bool Printer::print(const QByteArray &data, int copies)
 
 bool Printer::isOnline(bool &online)
 {
+    return isOnline(online, isRdpPrinterId(printer.id) ? RegistrySnapshot() : RegistrySnapshot::take());
+}
+
+bool Printer::isOnline(bool &online, const RegistrySnapshot &registry)
+{
     online = false;
     if (isRdpPrinterId(printer.id)) {
         QByteArray reply;
@@ -350,25 +402,24 @@ bool Printer::isOnline(bool &online)
         return false;
     }
 
-    SetLastError(ERROR_SUCCESS);
-    const RegistryKey key = openRegistryKey(printer.id);
-    // Without this a printer that is in no store would read as an online local printer.
+    const RegistryKey key = registry.open(printer.id);
+    // Without this a printer that is in no store would read as an online local printer. An
+    // unreadable registry file or a print server that is down, not a wrong id, when the
+    // snapshot says so.
     if (key->allKeys().isEmpty()) {
-        // An unreadable registry file, not a wrong id, when the store says so.
-        error = GetLastError() != ERROR_SUCCESS ? win32ErrorText() : tr("Invalid printer id");
+        error = registry.restoreReadError() ? win32ErrorText() : tr("Invalid printer id");
         return false;
     }
     const unsigned attributes = key->value(QStringLiteral("Attributes")).toUInt();
     const QString port = key->value(QStringLiteral("Port")).toString();
-    // Four dot-separated numbers of 0 to 255.
-    static const QRegularExpression ipv4(QStringLiteral(
-        "\\b(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)(?:\\.|$)){4}\\b"));
-    const bool ipPort = ipv4.match(port).hasMatch();
-    if ((attributes & attributeNetwork) || ipPort) {
+    const QString address = ipv4AddressIn(port);
+    if ((attributes & attributeNetwork) || !address.isEmpty()) {
         const unsigned status = key->value(QStringLiteral("Status")).toUInt();
         online = !(status & statusOffline);
-        if (ipPort && !online)
-            online = pingHost(port);
+        // A reachable host proves a device that reports offline wrong, but not a printer that
+        // is set to work offline: its jobs wait in the queue whatever the host answers.
+        if (!address.isEmpty() && !online && !(attributes & attributeWorkOffline))
+            online = pingHost(address);
     } else {
         online = !(attributes & attributeWorkOffline);
     }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class RegistrySnapshot;
+
 extern const QString clientSideRenderingServersKey;
 extern const QString localPrintersKey;
 extern const QStringList supportedBrands;
@@ -27,13 +29,22 @@ public:
     PrinterInfo info() const { return printer; }
     QString lastError() const { return error; }
 
+    // Each of these reads the registry store once, from a snapshot taken for the call. The
+    // forms with a RegistrySnapshot read it from that one instead, so that a caller can read
+    // the store once for several calls (see registrysnapshot.h).
     bool isOnline(bool &online);
+    bool isOnline(bool &online, const RegistrySnapshot &registry);
     bool print(const QByteArray &data, int copies);
+    bool print(const QByteArray &data, int copies, const RegistrySnapshot &registry);
     bool openSpooler();
+    bool openSpooler(const RegistrySnapshot &registry);
 
     static QList<PrinterInfo> enumerate();
+    static QList<PrinterInfo> enumerate(const RegistrySnapshot &registry);
     static PrinterInfo printerInfo(const QString &id);
+    static PrinterInfo printerInfo(const QString &id, const RegistrySnapshot &registry);
     static bool exists(const QString &id);
+    static bool exists(const QString &id, const RegistrySnapshot &registry);
 
 private:
     // Sends a request about this Remote Desktop printer (its key, then the request's own

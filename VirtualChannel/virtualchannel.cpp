@@ -155,8 +155,11 @@ QByteArray VirtualChannel::read(bool &ok)
 void VirtualChannel::close()
 {
     qWarning() << Q_FUNC_INFO << "Closing channel";
-    if (WTSVirtualChannelClose(channel)) {
-        channel = nullptr;
+    // A failed close frees the handle all the same: keeping it would make every later open
+    // answer "already opened" and every exchange fail on a dead handle.
+    const BOOL closed = WTSVirtualChannelClose(channel);
+    channel = nullptr;
+    if (closed) {
         qWarning() << Q_FUNC_INFO << "Closed successfully";
         return;
     }

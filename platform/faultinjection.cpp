@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr int pointCount = int(FaultPoint::RegistryRead) + 1;
+// The last point.
+constexpr int pointCount = int(FaultPoint::ChannelClose) + 1;
 
 struct Fault
 {

@@ -14,6 +14,7 @@ enum class FaultPoint {
     ChannelWrite, // send() on the virtual channel
     ChannelRead,  // recv() on the virtual channel
     RegistryRead, // reading the registry file named by ORVANTA_REGISTRY
+    ChannelClose, // close() of the virtual channel's socket (the socket is closed all the same)
 };
 
 // After `after` calls at the point have passed unharmed, the next `times` calls (-1: all

@@ -68,6 +68,11 @@ void setLastErrorFromErrno(const QString &subject)
     setLastErrorText(DWORD(error), subject.isEmpty() ? text : subject + QStringLiteral(": ") + text);
 }
 
+QString lastErrorMessage()
+{
+    return storedText();
+}
+
 DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
                      LPWSTR buffer, DWORD size, va_list *arguments)
 {

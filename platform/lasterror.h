@@ -16,6 +16,8 @@ void SetLastError(DWORD code);
 void setLastErrorText(DWORD code, const QString &text);
 // Layer-internal: records errno (as left by the failing call) with an optional subject.
 void setLastErrorFromErrno(const QString &subject = QString());
+// Layer-internal: the text recorded with the last error's code.
+QString lastErrorMessage();
 
 constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
 constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;

@@ -1,8 +1,9 @@
 #include "spooler.h"
 
+#include "cupsserver.h"
 #include "faultinjection.h"
 #include "lasterror.h"
-#include "registry.h"
+#include "registrysnapshot.h"
 
 #include <QDir>
 #include <QSet>
@@ -17,26 +18,27 @@
 
 namespace {
 
-// libcups would otherwise ask for a password on the terminal of the host process.
-const char *noPassword(const char *, http_t *, const char *, const char *, void *)
-{
-    return nullptr;
-}
-
 const QString printersKey = QStringLiteral(
     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Printers");
 const QString serversKey = QStringLiteral(
     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Providers\\"
     "Client Side Rendering Print Provider\\Servers");
 
+constexpr int refusalWaitMs = 1000;
+
 struct SpoolerPrinter
 {
     QByteArray queue;      // CUPS queue
     QString filePath;      // print-to-file target; empty for a CUPS queue
+    QByteArray title;
     http_t *http = nullptr;
     int fd = -1;
-    int jobId = 0;
+    int jobId = 0;         // 0 until the document's first bytes make the job
     bool documentOpen = false;
+    // A failed write of the document, kept for its end: the connection is then in no state
+    // to finish the request (libcups can wait for ever on it), so the job is cancelled.
+    DWORD writeError = ERROR_SUCCESS;
+    QString writeErrorText;
 };
 
 QSet<SpoolerPrinter *> &openPrinters()
@@ -56,51 +58,43 @@ SpoolerPrinter *printerOf(HANDLE handle)
     return printer;
 }
 
-void setCupsError()
-{
-    ipp_status_t status = cupsLastError();
-    if (status <= IPP_STATUS_OK_EVENTS_COMPLETE)
-        status = IPP_STATUS_ERROR_INTERNAL;
-    const char *text = cupsLastErrorString();
-    setLastErrorText(DWORD(status), text && *text ? QString::fromUtf8(text)
-                                                  : QString::fromUtf8(ippErrorString(status)));
-}
-
 struct PrinterPort
 {
     bool found = false;
     QString port;
+    bool fromIniFile = false;
 };
 
-PrinterPort portOfPrinterKey(QSettings &key, const QString &printer, const QString &uncName)
+PrinterPort portOfPrinterKey(const RegistrySnapshot &registry, const QString &key, const QString &uncName)
 {
     PrinterPort result;
-    if (key.value(printer + QStringLiteral("/DsSpooler/uNCName")).toString() != uncName)
+    if (registry.value(key + QStringLiteral("\\DsSpooler\\uNCName")).toString() != uncName)
         return result;
     result.found = true;
-    result.port = key.value(printer + QStringLiteral("/Port")).toString();
-    if (result.port.isEmpty())
-        result.port = key.value(printer + QStringLiteral("/DsSpooler/portName")).toString();
+    QString path = key + QStringLiteral("\\Port");
+    result.port = registry.value(path).toString();
+    if (result.port.isEmpty()) {
+        path = key + QStringLiteral("\\DsSpooler\\portName");
+        result.port = registry.value(path).toString();
+    }
+    result.fromIniFile = registry.isFromIniFile(path);
     return result;
 }
 
-PrinterPort findPrinter(const QString &uncName)
+PrinterPort findPrinter(const RegistrySnapshot &registry, const QString &uncName)
 {
-    RegistryKey local = openRegistryKey(printersKey);
-    for (const QString &printer : local->childGroups()) {
-        const PrinterPort p = portOfPrinterKey(*local, printer, uncName);
+    for (const QString &printer : registry.subkeys(printersKey)) {
+        const PrinterPort p = portOfPrinterKey(registry, printersKey + QLatin1Char('\\') + printer, uncName);
         if (p.found)
             return p;
     }
-    RegistryKey servers = openRegistryKey(serversKey);
-    for (const QString &server : servers->childGroups()) {
-        servers->beginGroup(server + QStringLiteral("/Printers"));
-        for (const QString &printer : servers->childGroups()) {
-            const PrinterPort p = portOfPrinterKey(*servers, printer, uncName);
+    for (const QString &server : registry.subkeys(serversKey)) {
+        const QString printers = serversKey + QLatin1Char('\\') + server + QStringLiteral("\\Printers");
+        for (const QString &printer : registry.subkeys(printers)) {
+            const PrinterPort p = portOfPrinterKey(registry, printers + QLatin1Char('\\') + printer, uncName);
             if (p.found)
                 return p;
         }
-        servers->endGroup();
     }
     return PrinterPort();
 }
@@ -115,25 +109,39 @@ QString filePortPath(const QString &port)
     return QDir::isAbsolutePath(path) ? path : QString();
 }
 
-// Without this check libcups reports a missing queue as a bare "No such file or directory".
-bool queueExists(http_t *http, const QByteArray &queue)
+// The scheduler may refuse a request (a job larger than it takes) and close the connection
+// before the client has read its answer; the next write then fails with a broken pipe. The
+// answer is still waiting on the socket: read it, so that the user learns the reason.
+bool readRefusal(http_t *http)
 {
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-                     "/printers/%s", queue.constData());
-    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-name");
-    ippDelete(cupsDoRequest(http, request, "/"));
-    const ipp_status_t status = cupsLastError();
-    if (status == IPP_STATUS_ERROR_NOT_FOUND) {
-        setLastErrorText(DWORD(status), QStringLiteral("There is no CUPS queue named \"%1\".")
-                                            .arg(QString::fromUtf8(queue)));
+    // The answer may follow an interim "100 Continue"; a connection that says nothing more
+    // within a second has nothing to tell.
+    http_status_t status = HTTP_STATUS_CONTINUE;
+    for (int line = 0; line < 4 && status == HTTP_STATUS_CONTINUE; ++line) {
+        if (!httpWait(http, refusalWaitMs))
+            return false;
+        status = httpUpdate(http);
+    }
+    if (status < HTTP_STATUS_MULTIPLE_CHOICES)
+        return false;
+    setLastErrorFromHttpStatus(status);
+    return true;
+}
+
+// Makes the CUPS job of a document and starts its data; false with the last error set.
+bool startJob(SpoolerPrinter *p)
+{
+    p->jobId = cupsCreateJob(p->http, p->queue.constData(), p->title.constData(), 0, nullptr);
+    if (p->jobId <= 0) {
+        p->jobId = 0;
+        setLastErrorFromCups();
         return false;
     }
-    if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        setCupsError();
+    if (cupsStartDocument(p->http, p->queue.constData(), p->jobId, p->title.constData(),
+                          CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+        setLastErrorFromCups();
+        cupsCancelJob2(p->http, p->queue.constData(), p->jobId, 0);
+        p->jobId = 0;
         return false;
     }
     return true;
@@ -143,6 +151,12 @@ bool queueExists(http_t *http, const QByteArray &queue)
 
 BOOL OpenPrinterW(LPWSTR pPrinterName, HANDLE *phPrinter, LPVOID pDefault)
 {
+    return OpenPrinterW(pPrinterName, phPrinter, pDefault, RegistrySnapshot::take());
+}
+
+BOOL OpenPrinterW(LPWSTR pPrinterName, HANDLE *phPrinter, LPVOID pDefault,
+                  const RegistrySnapshot &registry)
+{
     Q_UNUSED(pDefault)
     if (!phPrinter) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -150,16 +164,20 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, HANDLE *phPrinter, LPVOID pDefault)
     }
     *phPrinter = nullptr;
     const QString name = pPrinterName ? QString::fromUtf16(pPrinterName) : QString();
-    SetLastError(ERROR_SUCCESS);
-    const PrinterPort printer = name.isEmpty() ? PrinterPort() : findPrinter(name);
+    if (name.isEmpty()) {
+        SetLastError(ERROR_INVALID_PRINTER_NAME);
+        return 0;
+    }
+    const PrinterPort printer = findPrinter(registry, name);
     if (!printer.found) {
-        // A registry file that could not be read says more than "no such printer".
-        if (GetLastError() == ERROR_SUCCESS)
+        // An unreadable registry file or a scheduler that is down says more than "no such
+        // printer": the printer may be there.
+        if (!registry.restoreReadError())
             SetLastError(ERROR_INVALID_PRINTER_NAME);
         return 0;
     }
     auto *p = new SpoolerPrinter;
-    if (printer.port.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+    if (printer.fromIniFile && printer.port.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         p->filePath = filePortPath(printer.port);
         if (p->filePath.isEmpty()) {
             delete p;
@@ -169,18 +187,19 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, HANDLE *phPrinter, LPVOID pDefault)
             return 0;
         }
     } else {
-        p->queue = name.toUtf8();
-        cupsSetPasswordCB2(noPassword, nullptr);
-        p->http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                               30000, nullptr);
-        if (!p->http) {
-            setLastErrorFromErrno(QStringLiteral("Cannot connect to the print server %1")
-                                      .arg(QString::fromUtf8(cupsServer())));
+        if (registry.restoreSchedulerError()) {
             delete p;
             return 0;
         }
-        if (!queueExists(p->http, p->queue)) {
-            httpClose(p->http);
+        if (!registry.hasCupsQueue(name)) {
+            delete p;
+            setLastErrorText(DWORD(IPP_STATUS_ERROR_NOT_FOUND),
+                             QStringLiteral("There is no CUPS queue named \"%1\".").arg(name));
+            return 0;
+        }
+        p->queue = name.toUtf8();
+        p->http = connectToPrintServer();
+        if (!p->http) {
             delete p;
             return 0;
         }
@@ -204,7 +223,7 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo)
         SetLastError(ERROR_INVALID_DATATYPE);
         return 0;
     }
-    const QByteArray title = info->pDocName ? QString::fromUtf16(info->pDocName).toUtf8() : QByteArray();
+    p->title = info->pDocName ? QString::fromUtf16(info->pDocName).toUtf8() : QByteArray();
     if (!p->filePath.isEmpty()) {
         p->fd = ::open(QFile::encodeName(p->filePath).constData(),
                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -212,24 +231,9 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo)
             setLastErrorFromErrno(p->filePath);
             return 0;
         }
-        p->documentOpen = true;
-        return 1;
-    }
-    p->jobId = cupsCreateJob(p->http, p->queue.constData(), title.constData(), 0, nullptr);
-    if (p->jobId <= 0) {
-        p->jobId = 0;
-        setCupsError();
-        return 0;
-    }
-    if (cupsStartDocument(p->http, p->queue.constData(), p->jobId, title.constData(),
-                          CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
-        setCupsError();
-        cupsCancelJob2(p->http, p->queue.constData(), p->jobId, 0);
-        p->jobId = 0;
-        return 0;
     }
     p->documentOpen = true;
-    return DWORD(p->jobId);
+    return 1;
 }
 
 BOOL StartPagePrinter(HANDLE hPrinter)
@@ -283,11 +287,20 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten)
             *pcWritten = done;
         return 1;
     }
+    if (!cbBuf)
+        return 1;
+    if (!p->jobId && !startJob(p))
+        return 0;
     // The injected fault is a connection that drops: libcups then fails as it would.
-    if (cbBuf && injectFault(FaultPoint::CupsWrite))
+    if (injectFault(FaultPoint::CupsWrite))
         ::shutdown(httpGetFd(p->http), SHUT_RDWR);
-    if (cbBuf && cupsWriteRequestData(p->http, data, cbBuf) != HTTP_STATUS_CONTINUE) {
-        setCupsError();
+    const http_status_t status = cupsWriteRequestData(p->http, data, cbBuf);
+    if (status != HTTP_STATUS_CONTINUE) {
+        setLastErrorFromCups();
+        if (status == HTTP_STATUS_ERROR)
+            readRefusal(p->http);
+        p->writeError = GetLastError();
+        p->writeErrorText = lastErrorMessage();
         return 0;
     }
     if (pcWritten)
@@ -321,8 +334,26 @@ BOOL EndDocPrinter(HANDLE hPrinter)
     }
     const int job = p->jobId;
     p->jobId = 0;
+    // A document without data made no job.
+    if (!job)
+        return 1;
+    if (p->writeError != ERROR_SUCCESS) {
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, p->queue.constData(), job, 0);
+        setLastErrorText(p->writeError, p->writeErrorText);
+        p->writeError = ERROR_SUCCESS;
+        return 0;
+    }
+    // The data is ended here rather than inside cupsFinishDocument: when the scheduler has
+    // refused the request and closed the connection, this is where it shows, and its answer
+    // can still be read.
+    if (httpWrite2(p->http, "", 0) < 0) {
+        setLastErrorText(DWORD(IPP_STATUS_ERROR_INTERNAL), QStringLiteral("Unable to finish request."));
+        readRefusal(p->http);
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, p->queue.constData(), job, 0);
+        return 0;
+    }
     if (cupsFinishDocument(p->http, p->queue.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        setCupsError();
+        setLastErrorFromCups();
         cupsCancelJob2(p->http, p->queue.constData(), job, 0);
         return 0;
     }

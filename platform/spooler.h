@@ -3,10 +3,14 @@
 
 #include "wintypes.h"
 
+class RegistrySnapshot;
+
 // The print spooler. A printer is found in the registry store by its "DsSpooler" "uNCName".
-// When its "Port" (else its "portName") is a file: URL of an absolute path, the raw bytes of
-// each document are appended to that file; otherwise a document is one raw job on the CUPS
-// queue of that name. Failures set the last error (GetLastError) with their text.
+// When it is a printer of the INI file whose "Port" (else "portName") is a file: URL of an
+// absolute path, the raw bytes of each document are appended to that file; every other printer
+// is the CUPS queue of that name, and a document is one raw job there (a CUPS queue whose
+// device is a file is still printed through CUPS, as its owner set it up). Failures set the
+// last error (GetLastError) with their text.
 struct DOC_INFO_1W
 {
     LPWSTR pDocName;
@@ -14,10 +18,18 @@ struct DOC_INFO_1W
     LPWSTR pDatatype;
 };
 
+// Looks the printer up in a snapshot of the registry store taken now.
 BOOL OpenPrinterW(LPWSTR pPrinterName, HANDLE *phPrinter, LPVOID pDefault);
-// Returns the job id, 0 on failure. Only level 1 and the data type "RAW" are supported.
+// Looks the printer up in the given snapshot, so that one operation reads the store once.
+BOOL OpenPrinterW(LPWSTR pPrinterName, HANDLE *phPrinter, LPVOID pDefault,
+                  const RegistrySnapshot &registry);
+// Non-zero on success, 0 on failure. Only level 1 and the data type "RAW" are supported.
+// On a CUPS queue the job is made with the document's first bytes, so that a document with no
+// data makes no job at all.
 DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo);
 BOOL StartPagePrinter(HANDLE hPrinter);
+// A refusal of the scheduler (a job larger than it takes) is reported as the scheduler gave it,
+// also when it closed the connection before its answer was read.
 BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten);
 BOOL EndPagePrinter(HANDLE hPrinter);
 // Submits the document; false when CUPS did not accept it.

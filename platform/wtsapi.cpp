@@ -109,8 +109,12 @@ BOOL WTSVirtualChannelClose(HANDLE hChannelHandle)
     if (!channel)
         return 0;
     openChannels().remove(channel);
-    const int result = ::close(channel->fd);
+    const int fd = channel->fd;
     delete channel;
+    // The handle is gone whatever close() says, as on Windows.
+    int result = ::close(fd);
+    if (result == 0 && injectFault(FaultPoint::ChannelClose))
+        result = -1;
     if (result != 0) {
         setLastErrorFromErrno();
         return 0;

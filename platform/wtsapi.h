@@ -11,6 +11,7 @@ constexpr DWORD WTS_CURRENT_SESSION = 0xFFFFFFFF;
 
 // Null on failure: no session (the variable is unset), a bad name, or nobody listening.
 HANDLE WTSVirtualChannelOpen(HANDLE hServer, DWORD SessionId, LPSTR pVirtualName);
+// The handle is invalid afterwards, also when the call fails.
 BOOL WTSVirtualChannelClose(HANDLE hChannelHandle);
 // Waits up to TimeOut ms for data, then returns what is there (at most BufferSize bytes).
 // Fails with ETIMEDOUT when nothing came, and with ECONNRESET when the peer closed the channel.

@@ -251,7 +251,6 @@ void TestHostEndToEnd::initTestCase()
         QVERIFY2(cupsd.run(QStringLiteral("lpadmin"), { "-p", queue.first, "-E", "-v", uri, "-D", queue.second }),
                  qPrintable(cupsd.errorText()));
     }
-    QVERIFY2(cupsd.run(QStringLiteral("cupsdisable"), { "LabelS" }), qPrintable(cupsd.errorText()));
     QVERIFY2(cupsd.run(QStringLiteral("cupsreject"), { "LabelR" }), qPrintable(cupsd.errorText()));
 }
 
@@ -732,8 +731,6 @@ void TestHostEndToEnd::printFailures()
     QFETCH(QStringList, messages);
     QFETCH(int, jobs);
 
-    if (queue == QLatin1String("LabelS"))
-        ping.answer(0, QByteArray()); // the stopped queue's host answers while it is opened
     std::unique_ptr<ChannelPeer> peer;
     QTemporaryDir sessionDir;
     if (queue == QLatin1String("RDP")) {
@@ -759,7 +756,7 @@ void TestHostEndToEnd::printFailures()
     if (step == QLatin1String("forget-device"))
         usedId = QStringLiteral("{00000000-0000-0000-0000-000000000000}");
     else if (step == QLatin1String("go-offline"))
-        ping.answer(1, QByteArray());
+        QVERIFY2(cupsd.run(QStringLiteral("cupsdisable"), { queue }), qPrintable(cupsd.errorText()));
     else if (step == QLatin1String("delete-queue"))
         QVERIFY2(cupsd.run(QStringLiteral("lpadmin"), { "-x", queue }), qPrintable(cupsd.errorText()));
 

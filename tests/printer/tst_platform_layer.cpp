@@ -1,5 +1,6 @@
 #include "lasterror.h"
 #include "registry.h"
+#include "registrysnapshot.h"
 #include "spooler.h"
 #include "wtsapi.h"
 
@@ -21,6 +22,7 @@ private slots:
     void localeNames();
     void commonAppData_data();
     void commonAppData();
+    void snapshot();
 
 private:
     QTemporaryDir noCups;
@@ -141,6 +143,52 @@ void TestPlatformLayer::localeNames()
     QFETCH(QString, name);
     QFETCH(uint, lcid);
     QCOMPARE(uint(LocaleNameToLCID(reinterpret_cast<LPCWSTR>(name.utf16()), 0)), lcid);
+}
+
+// One reading of the store: what the INI file gave, what the scheduler could not say, and the
+// caller's last error left alone.
+void TestPlatformLayer::snapshot()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("store.ini"));
+    {
+        QSettings store(ini, QSettings::IniFormat);
+        store.setValue(QStringLiteral("HKEY_LOCAL_MACHINE/SOFTWARE/Microsoft/Windows NT/CurrentVersion/Print/Printers/B/DsSpooler/uNCName"),
+                       QStringLiteral("B"));
+        store.setValue(QStringLiteral("HKEY_LOCAL_MACHINE/SOFTWARE/Microsoft/Windows NT/CurrentVersion/Print/Printers/A/Port"),
+                       QStringLiteral("file:/tmp/a.prn"));
+    }
+    qputenv("ORVANTA_REGISTRY", QFile::encodeName(ini));
+    const QString printers = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Printers");
+    setLastErrorText(ERROR_INVALID_HANDLE, QStringLiteral("the caller's own"));
+    const RegistrySnapshot registry = RegistrySnapshot::take();
+    qunsetenv("ORVANTA_REGISTRY");
+    QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
+    QCOMPARE(lastErrorMessage(), QStringLiteral("the caller's own"));
+
+    QCOMPARE(registry.subkeys(printers), QStringList({ "A", "B" }));
+    QCOMPARE(registry.value(printers + QStringLiteral("\\A\\Port")).toString(), QStringLiteral("file:/tmp/a.prn"));
+    QVERIFY(registry.isFromIniFile(printers + QStringLiteral("\\A\\Port")));
+    QVERIFY(!registry.isFromIniFile(printers + QStringLiteral("\\A\\Printer Driver")));
+    const RegistryKey key = registry.open(printers + QStringLiteral("\\B"));
+    QCOMPARE(key->allKeys(), QStringList({ "DsSpooler/uNCName" }));
+    QCOMPARE(registryKeyPath(*key), printers + QStringLiteral("\\B"));
+    QCOMPARE(GetLastError(), ERROR_INVALID_HANDLE);
+
+    QVERIFY(!registry.schedulerAnswered());
+    QVERIFY(!registry.hasCupsQueue(QStringLiteral("B")));
+    QVERIFY(registry.restoreSchedulerError());
+    QCOMPARE(GetLastError(), DWORD(1282));
+    QCOMPARE(lastErrorMessage(), QStringLiteral("Cannot connect to the print server %1: Host is down")
+                                     .arg(noCups.filePath(QStringLiteral("no-cups.sock"))));
+
+    // Keys that hold no printers need no scheduler.
+    SetLastError(ERROR_SUCCESS);
+    const RegistrySnapshot folders = RegistrySnapshot::take(RegistrySnapshot::Scope::WithoutScheduler);
+    QVERIFY(folders.schedulerAnswered());
+    QVERIFY(!folders.restoreReadError());
+    QCOMPARE(GetLastError(), ERROR_SUCCESS);
+    QVERIFY(RegistrySnapshot().subkeys(QString()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPlatformLayer)

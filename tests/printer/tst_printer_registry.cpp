@@ -45,6 +45,7 @@ private slots:
 
 private:
     void useRegistry(const QString &file);
+    QString schedulerDown() const;
 
     QTemporaryDir dir;
     FakePing ping;
@@ -53,6 +54,12 @@ private:
 void TestPrinterRegistry::useRegistry(const QString &file)
 {
     qputenv("ORVANTA_REGISTRY", QFile::encodeName(file));
+}
+
+QString TestPrinterRegistry::schedulerDown() const
+{
+    return QStringLiteral("Win32 error (code 1282): Cannot connect to the print server %1: Host is down")
+        .arg(dir.filePath(QStringLiteral("no-cups.sock")));
 }
 
 void TestPrinterRegistry::initTestCase()
@@ -85,6 +92,7 @@ void TestPrinterRegistry::printerInfo_data()
     QTest::newRow("driver-brand-in-lower-case") << "Lower" << false << "" << "";
     QTest::newRow("pnp-zdesigner-becomes-zebra") << "PnpZDesigner" << true << "PnpZDesigner (USB012)" << "Zebra";
     QTest::newRow("pnp-longer-than-a-brand") << "PnpLong" << false << "" << "";
+    QTest::newRow("pnp-longer-than-a-brand-driver-names-it") << "PnpLongDriver" << true << "PnpLongDriver (USB016)" << "ZEBRA";
     QTest::newRow("pnp-empty-uses-driver") << "PnpEmpty" << true << "PnpEmpty (USB014)" << "GODEX";
     QTest::newRow("no-printer-name") << "NoName" << false << "" << "";
     QTest::newRow("no-manufacturer-at-all") << "NoDriver" << true << "NoDriver (LPT1:)" << "";
@@ -146,6 +154,7 @@ void TestPrinterRegistry::enumerate()
         local("Label1", "USB001", "Zebra"),
         local("NoDriver", "LPT1:", ""),
         local("PnpEmpty", "USB014", "GODEX"),
+        local("PnpLongDriver", "USB016", "ZEBRA"),
         local("PnpZDesigner", "USB012", "Zebra"),
         local("Squix", "USB009", "CAB"),
         local("TE200", "USB008", "TSC"),
@@ -214,21 +223,30 @@ void TestPrinterRegistry::status_data()
     QTest::addColumn<QStringList>("pingCalls");
 
     const QByteArray replies = "64 bytes from 127.0.0.11: icmp_seq=1 ttl=64 time=0.05 ms\n";
-    const QStringList pinged = { QStringLiteral("-n -c 4 -W 1 -- 127.0.0.11") };
+    const auto pinged = [](const char *address) {
+        return QStringList({ QStringLiteral("-n -c 4 -W 1 -- %1").arg(QLatin1String(address)) });
+    };
     QTest::newRow("usb-online") << "StUsb" << 0 << QByteArray() << true << true << QStringList();
     QTest::newRow("usb-work-offline") << "StUsbOff" << 0 << QByteArray() << true << false << QStringList();
     QTest::newRow("network-online") << "StNet" << 0 << QByteArray() << true << true << QStringList();
     QTest::newRow("network-name-offline-no-ping") << "StNetOff" << 0 << replies << true << false << QStringList();
     QTest::newRow("network-work-offline-not-looked-at") << "StNetRejecting" << 0 << QByteArray() << true << true << QStringList();
     QTest::newRow("ip-port-online-no-ping") << "StIp" << 1 << QByteArray() << true << true << QStringList();
-    QTest::newRow("ip-offline-ping-replies") << "StIpOff" << 0 << replies << true << true << pinged;
+    QTest::newRow("ip-offline-ping-replies") << "StIpOff" << 0 << replies << true << true << pinged("127.0.0.11");
     QTest::newRow("ip-offline-ping-unreachable")
-        << "StIpOff" << 0 << QByteArray("Reply from 127.0.0.1: Destination host unreachable.\n") << true << false << pinged;
+        << "StIpOff" << 0 << QByteArray("Reply from 127.0.0.1: Destination host unreachable.\n") << true << false
+        << pinged("127.0.0.11");
     QTest::newRow("ip-offline-ping-unreachable-russian")
         << "StIpOff" << 0 << QTextCodec::codecForName("IBM 866")->fromUnicode(QStringLiteral("Заданный узел недоступен.\r\n"))
-        << true << false << pinged;
-    QTest::newRow("ip-offline-ping-no-reply") << "StIpOff" << 1 << QByteArray() << true << false << pinged;
-    QTest::newRow("ip-offline-ping-error") << "StIpOff" << 2 << replies << true << false << pinged;
+        << true << false << pinged("127.0.0.11");
+    QTest::newRow("ip-offline-ping-no-reply") << "StIpOff" << 1 << QByteArray() << true << false << pinged("127.0.0.11");
+    QTest::newRow("ip-offline-ping-error") << "StIpOff" << 2 << replies << true << false << pinged("127.0.0.11");
+    // The standard TCP/IP port names: the address in them is pinged.
+    QTest::newRow("ip-port-name-ping-replies") << "StIpName" << 0 << replies << true << true << pinged("127.0.0.12");
+    QTest::newRow("ip-port-name-ping-no-reply") << "StIpName" << 1 << QByteArray() << true << false << pinged("127.0.0.12");
+    QTest::newRow("ip-port-name-second-port") << "StIpNameSecond" << 0 << replies << true << true << pinged("127.0.0.13");
+    // Set to work offline: its jobs wait in the queue, whatever the host answers.
+    QTest::newRow("ip-offline-work-offline-no-ping") << "StIpWorkOffline" << 0 << replies << true << false << QStringList();
     // A USB device URI that happens to end in a number is not an address.
     QTest::newRow("usb-uri-ending-in-number") << "StUri" << 0 << QByteArray() << true << false << QStringList();
     QTest::newRow("not-in-store") << "Missing" << 0 << QByteArray() << false << false << QStringList();
@@ -249,7 +267,8 @@ void TestPrinterRegistry::status()
     bool isOnline = !online;
     QCOMPARE(printer.isOnline(isOnline), result);
     QCOMPARE(isOnline, online);
-    QCOMPARE(printer.lastError(), result ? QString() : QStringLiteral("Invalid printer id"));
+    // Without a scheduler, a printer that no store has may be a queue of the scheduler.
+    QCOMPARE(printer.lastError(), result ? QString() : schedulerDown());
     QCOMPARE(ping.calls(), pingCalls);
 }
 
@@ -353,13 +372,14 @@ void TestPrinterRegistry::secondCopyFails()
     QCOMPARE(f.readAll(), data);
 }
 
+// No store has the printer and no scheduler answers: the scheduler may well have it.
 void TestPrinterRegistry::unknownPrinter()
 {
     PrinterInfo info;
     info.id = localKey(QStringLiteral("Missing"));
     Printer printer(info);
     QVERIFY(!printer.print("data", 1));
-    QCOMPARE(printer.lastError(), QStringLiteral("Win32 error (code 1801): The printer name is invalid."));
+    QCOMPARE(printer.lastError(), schedulerDown());
 }
 
 void TestPrinterRegistry::translations_data()

@@ -1,6 +1,7 @@
 #include "virtualchannel.h"
 
 #include "channelpeer.h"
+#include "faultinjection.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -46,6 +47,8 @@ private slots:
     void lateReplyAfterTimeout();
     void tricklingReply();
     void chunkedWrite();
+    void failedClose_data();
+    void failedClose();
     void isFullResponseData_data();
     void isFullResponseData();
 
@@ -60,6 +63,7 @@ void TestVirtualChannel::initTestCase()
 {
     QVERIFY(channelDir.isValid());
     QVERIFY(peer.listen(channelDir.path()));
+    qputenv("ORVANTA_RDP_CHANNEL_DIR", QFile::encodeName(channelDir.path()));
 }
 
 QByteArray TestVirtualChannel::exchange(const QByteArray &request, bool &ok, QString &error)
@@ -231,6 +235,45 @@ void TestVirtualChannel::chunkedWrite()
     }
     QCOMPARE(packets, QStringList({ "1600", "1600", "800" }));
     QCOMPARE(progress, QStringList({ "1600/4000", "3200/4000", "4000/4000" }));
+}
+
+void TestVirtualChannel::failedClose_data()
+{
+    QTest::addColumn<bool>("afterFailedRead"); // else closed by the caller
+    QTest::newRow("closed-by-the-caller") << false;
+    QTest::newRow("closed-after-a-broken-reply") << true;
+}
+
+// A close that fails still gives the channel up: the next exchange opens it again.
+void TestVirtualChannel::failedClose()
+{
+    QFETCH(bool, afterFailedRead);
+    VirtualChannel &channel = VirtualChannel::instance();
+    const ChannelPeer::Script broken = { ChannelPeer::send(ChannelPeer::frame("cut short").left(6)), ChannelPeer::close() };
+    peer.setScripts({ { ChannelPeer::send(ChannelPeer::frame("one")) }, broken,
+                      { ChannelPeer::send(ChannelPeer::frame("two")) } });
+    bool ok = false;
+    QString error;
+    QCOMPARE(exchange("first", ok, error), QByteArray("one"));
+    QVERIFY(ok);
+    QVERIFY(channel.isOpen());
+
+    armFault(FaultPoint::ChannelClose, 0, 1, EIO);
+    if (afterFailedRead) {
+        QCOMPARE(exchange("second", ok, error), QByteArray());
+        QVERIFY(!ok);
+        QCOMPARE(error, QStringLiteral("Failed to read data from channel."));
+    } else {
+        peer.setScripts({ { ChannelPeer::send(ChannelPeer::frame("two")) } });
+        channel.close();
+    }
+    clearFaults();
+    QVERIFY(!channel.isOpen());
+    QCOMPARE(channel.lastErrorText(), QStringLiteral("Win32 error (code 5): Input/output error"));
+
+    QCOMPARE(exchange("third", ok, error), QByteArray("two"));
+    QVERIFY(ok);
+    QCOMPARE(error, QString());
 }
 
 void TestVirtualChannel::isFullResponseData_data()

@@ -47,7 +47,7 @@ bool PrivateCupsd::start()
         "ErrorLog %1/log/error_log\nPageLog %1/log/page_log\nPrintcap %1/run/printcap\n"
         "User lp\nGroup lp\nSystemGroup root\nFileDevice No\nCreateSelfSignedCerts no\n").arg(r);
     const QString conf = QStringLiteral(
-        "LogLevel debug\nMaxLogSize 0\nListen %1/run/cups.sock\nBrowsing No\n"
+        "LogLevel debug\nAccessLogLevel all\nMaxLogSize 0\nListen %1/run/cups.sock\nBrowsing No\n"
         "BrowseLocalProtocols none\nDefaultShared No\nWebInterface No\nDefaultAuthType None\n"
         "ErrorPolicy abort-job\nLimitRequestBody 65536\n<Location />\n  Order allow,deny\n  Allow localhost\n</Location>\n"
         "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
@@ -111,4 +111,21 @@ bool PrivateCupsd::run(const QString &program, const QStringList &arguments)
         return false;
     }
     return true;
+}
+
+QStringList PrivateCupsd::operations() const
+{
+    QStringList result;
+    if (!root)
+        return result;
+    QFile log(root->filePath(QStringLiteral("log/access_log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return result;
+    // localhost - - [date] "POST / HTTP/1.1" 200 694 CUPS-Get-Printers successful-ok
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() >= 2)
+            result.append(QString::fromUtf8(fields.at(fields.size() - 2)));
+    }
+    return result;
 }

@@ -24,6 +24,9 @@ public:
 
     // Runs a CUPS client tool (lpadmin, cupsdisable, ...) against this scheduler.
     bool run(const QString &program, const QStringList &arguments);
+    // The operations the scheduler was asked for so far, oldest first, as its access log names
+    // them ("CUPS-Get-Printers", "Create-Job", ...): what a client really sent, by its own record.
+    QStringList operations() const;
 
 private:
     std::unique_ptr<QTemporaryDir> root;
