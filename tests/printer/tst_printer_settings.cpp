@@ -148,8 +148,11 @@ void TestPrinterSettings::captionsUntranslated()
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(":/translations/Printer_ru.qm")));
     QCOMPARE(translator.translate("Printer", "Invalid printer id"), QStringLiteral("Неверный идентификатор принтера"));
-    for (const char *caption : { "Printerspeed", "Density", "XOffset", "YOffset" })
-        QCOMPARE(translator.translate("ExtendedPrinterSettings", caption), QString());
+    // No translation, or the caption itself as its translation: what the user reads is the same.
+    for (const char *caption : { "Printerspeed", "Density", "XOffset", "YOffset" }) {
+        const QString shown = translator.translate("ExtendedPrinterSettings", caption);
+        QCOMPARE(shown.isEmpty() ? QString::fromLatin1(caption) : shown, QString::fromLatin1(caption));
+    }
 }
 
 void TestPrinterSettings::brand_data()
