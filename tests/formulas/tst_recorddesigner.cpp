@@ -149,6 +149,7 @@ private slots:
     void dateTimeUnits();
     void fieldTypesOffered_data();
     void fieldTypesOffered();
+    void fieldsFollowTheCurrentElement();
     void typeChangeDropsTheFormatOnly();
     void fixedValuesFollowTheType();
     void removingValuesAndActions();
@@ -326,6 +327,30 @@ void TstRecordDesigner::fieldTypesOffered()
     QVERIFY(addElement(d, QStringLiteral("Dynamic")));
     QVERIFY(choose(list(d, "dbTablesComboBox"), QStringLiteral("Goods")));
     QCOMPARE(items(list(d, "dbTableFieldsComboBox")), fields);
+}
+
+// Elements of different types: the field list offers the fields of the element shown, also
+// when the element is opened or chosen rather than given a new type.
+void TstRecordDesigner::fieldsFollowTheCurrentElement()
+{
+    const QString stored = QStringLiteral(
+        R"([{"element_type":"dynamic","element_value":[{"value_type":"int"},{"value_part_type":"variable","value_part":"qty",)"
+        R"("value_part_table":"goods","value_part_action":"+"}]},)"
+        R"({"element_type":"dynamic","element_value":[{"value_type":"double"},{"value_part_type":"variable",)"
+        R"("value_part":"price","value_part_table":"goods","value_part_action":"*"}]}])");
+    auto opened = open(stored);
+    QWidget *d = opened.dialog.get();
+    QCOMPARE(list(d, "valueTypeComboBox")->currentText(), QStringLiteral("Double"));
+    QCOMPARE(items(list(d, "dbTableFieldsComboBox")), (QStringList{"Price", "Name"}));
+    QVERIFY(choose(list(d, "formulaElementsComboBox"), QStringLiteral("[Integer]Qty+")));
+    QCOMPARE(list(d, "valueTypeComboBox")->currentText(), QStringLiteral("Integer"));
+    QCOMPARE(items(list(d, "dbTableFieldsComboBox")), (QStringList{"Qty", "Name"}));
+    QVERIFY(addField(d, QStringLiteral("Goods"), QStringLiteral("Qty")));
+    QVERIFY(choose(list(d, "formulaElementsComboBox"), QStringLiteral("[Double]Price*")));
+    QCOMPARE(items(list(d, "dbTableFieldsComboBox")), (QStringList{"Price", "Name"}));
+    QVERIFY(addField(d, QStringLiteral("Goods"), QStringLiteral("Price")));
+    QCOMPARE(opened.dialog->formulaString(),
+             QStringLiteral("Formula element([Integer]Qty+Qty) + Formula element([Double]Price*Price)"));
 }
 
 void TstRecordDesigner::typeChangeDropsTheFormatOnly()
