@@ -78,6 +78,8 @@ class TstTolvarDialog : public QObject
 private slots:
     void layout();
     void opensValueFormulaWithFormat();
+    void opensValueFormulaOfItsEntry_data();
+    void opensValueFormulaOfItsEntry();
     void opensSavedExpression();
     void opensNoFormula_data();
     void opensNoFormula();
@@ -147,6 +149,35 @@ void TstTolvarDialog::opensValueFormulaWithFormat()
     QCOMPARE(line(dialog.get()), QStringLiteral("DocHistory.Price{0.000}"));
     QVERIFY(click(button(dialog.get(), "OkBtn")));
     QCOMPARE(dialog->result, QStringLiteral("DocHistory.Price{0.000}"));
+}
+
+void TstTolvarDialog::opensValueFormulaOfItsEntry_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("field"); // empty: no field of the list selected
+    QTest::newRow("formula name over a field that shows it") << "Doc.Date{dd.MM.yy}" << "Doc" << "Date";
+    QTest::newRow("display text of a user field") << "Doc.Lot" << "Item" << "Doc.Lot";
+    QTest::newRow("entry the value list does not offer") << "Item.PrefixWeight" << "Item" << "";
+    QTest::newRow("group the value list does not offer") << "Random" << "" << "";
+}
+
+// A stored value formula opens on its own entry; the formula line keeps it whatever the lists show.
+void TstTolvarDialog::opensValueFormulaOfItsEntry()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, group);
+    QFETCH(QString, field);
+    // ITEM user fields that show a formula name of the Doc group and a name of none.
+    const auto fields = userFields(QStringLiteral("<UserField Number=\"4\" Name=\"Doc.Date\" Table=\"ITEM\"/>"
+                                                  "<UserField Number=\"6\" Name=\"Doc.Lot\" Table=\"ITEM\"/>"));
+    auto dialog = open(false, value, fields);
+    QCOMPARE(tabs(dialog.get())->currentIndex(), 0);
+    QCOMPARE(list(dialog.get(), "ValueTableComboBox")->currentText(), group);
+    QCOMPARE(list(dialog.get(), "ValueFieldComboBox")->currentText(), field);
+    QCOMPARE(line(dialog.get()), value);
+    QVERIFY(click(button(dialog.get(), "OkBtn")));
+    QCOMPARE(dialog->result, value);
 }
 
 void TstTolvarDialog::opensSavedExpression()
