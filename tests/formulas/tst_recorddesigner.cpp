@@ -146,6 +146,7 @@ private slots:
     void opensEmptyFormula();
     void buildsAFormula();
     void reopensWhatItBuilt();
+    void removingSaveAndFormat();
     void dateTimeUnits();
     void fieldTypesOffered_data();
     void fieldTypesOffered();
@@ -276,6 +277,40 @@ void TstRecordDesigner::reopensWhatItBuilt()
     QVERIFY(choose(list(d, "formulaElementsComboBox"), QStringLiteral("Total: ")));
     QVERIFY(!list(d, "valueTypeComboBox")->isEnabled());
     QVERIFY(!widget<QStackedWidget>(d, "stackedWidget")->isEnabled());
+}
+
+void TstRecordDesigner::removingSaveAndFormat()
+{
+    auto opened = open(pythonCanonicalJson(QString::fromLatin1(builtFormula)));
+    QWidget *d = opened.dialog.get();
+    QVERIFY(click(button(d, "dbSaveButton")));
+    QCOMPARE(button(d, "dbSaveButton")->text(), QStringLiteral("Save to database"));
+    QCOMPARE(button(d, "dbSaveButton")->toolTip(),
+             QStringLiteral("Press to add the result of calculation of the current element to the database."));
+    QVERIFY(list(d, "dbSaveTablesComboBox")->isEnabled());
+    QVERIFY(list(d, "dbSaveFieldsComboBox")->isEnabled());
+    QCOMPARE(opened.dialog->formulaString(),
+             QStringLiteral("Formula element(Total: ) + Formula element([Double]{0,00}Price*1.5)"));
+    QVERIFY(click(button(d, "formatButton")));
+    QCOMPARE(button(d, "formatButton")->text(), QStringLiteral("Set format"));
+    QCOMPARE(button(d, "formatButton")->toolTip(), QStringLiteral("Press to apply format to the current element."));
+    QVERIFY(list(d, "formatComboBox")->isEnabled());
+    QCOMPARE(opened.dialog->formulaString(), QStringLiteral("Formula element(Total: ) + Formula element([Double]Price*1.5)"));
+    QCOMPARE(opened.dialog->jsonValue(),
+             pythonCanonicalJson(QStringLiteral(
+                 R"([{"element_type":"static","element_value":"Total: "},{"element_type":"dynamic","element_value":[)"
+                 R"({"value_type":"double"},{"value_part_type":"variable","value_part":"price","value_part_table":"goods",)"
+                 R"("value_part_action":"*"},{"value_part_type":"fixed","value_part":"1.5","value_part_table":"goods"}]}])")));
+    // Set again: a save target of the chosen table and field, a format of the chosen list entry.
+    QVERIFY(choose(list(d, "dbSaveTablesComboBox"), QStringLiteral("Goods")));
+    QVERIFY(choose(list(d, "dbSaveFieldsComboBox"), QStringLiteral("Qty")));
+    QVERIFY(click(button(d, "dbSaveButton")));
+    QVERIFY(choose(list(d, "formatComboBox"), QStringLiteral("0,0000")));
+    QVERIFY(click(button(d, "formatButton")));
+    QCOMPARE(opened.dialog->formulaString(),
+             QStringLiteral("Formula element(Total: ) + Formula element(Qty=[Double]{0,0000}Price*1.5)"));
+    QVERIFY(opened.dialog->jsonValue().contains(
+        QLatin1String(R"({"save_field":"qty","save_table":"goods","value_format":"4","value_type":"double"})")));
 }
 
 void TstRecordDesigner::dateTimeUnits()
