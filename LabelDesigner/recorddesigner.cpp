@@ -326,8 +326,11 @@ void RecordDesigner::on_valueTypeComboBox_currentIndexChanged(const QString &)
         return;
     }
     QJsonObject common = valueArray.first().toObject();
-    if (text(common, "value_type").compare(valueType, Qt::CaseInsensitive) == 0)
+    if (text(common, "value_type").compare(valueType, Qt::CaseInsensitive) == 0) {
+        // The list now shows another element's type: offer that element's fields.
+        fillTableFields();
         return;
+    }
     common.insert(QStringLiteral("value_type"), valueType);
     removeFormat(common);
     valueArray.replace(0, common);

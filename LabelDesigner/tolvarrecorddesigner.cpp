@@ -103,24 +103,14 @@ TolvarRecordDesigner::TolvarRecordDesigner(bool textMode, bool barcodeMode, cons
     } else if (formula.kind == TolvarFormula::ValueFormula) {
         ui->tabWidget->setCurrentIndex(0);
         ui->FormulaLabel->setText(formula.name);
-        bool found = false;
-        // The field that carries the name as its formula name wins over one that shows it.
-        for (int pass = 0; pass < 2 && !found; ++pass) {
-            for (int group : Catalogue::valueGroups(records)) {
-                const auto entries = Catalogue::entries(records.at(group), Catalogue::valueCodes());
-                for (const Catalogue::Entry &entry : entries) {
-                    if (pass == 0 ? entry.first() != formula.name : !entry.contains(formula.name))
-                        continue;
-                    const int table = ui->ValueTableComboBox->findText(tables.at(group));
-                    ui->ValueTableComboBox->setCurrentIndex(table);
-                    ValueTableComboBox_currentIndexChanged(table);
-                    ui->ValueFieldComboBox->setCurrentIndex(ui->ValueFieldComboBox->findData(entry.first()));
-                    found = true;
-                    break;
-                }
-                if (found)
-                    break;
-            }
+        const StoredEntry entry = findStoredEntry(allGroups(), QList<int>(), formula.name);
+        const bool found = entry.group >= 0;
+        if (found) {
+            // A group the list does not offer, or an entry it does not list, leaves that list blank.
+            const int table = ui->ValueTableComboBox->findText(tables.at(entry.group));
+            ui->ValueTableComboBox->setCurrentIndex(table);
+            ValueTableComboBox_currentIndexChanged(table);
+            ui->ValueFieldComboBox->setCurrentIndex(ui->ValueFieldComboBox->findData(entry.name));
         }
         if (!found) {
             ui->ValueTableComboBox->setCurrentIndex(0);
@@ -640,22 +630,45 @@ void TolvarRecordDesigner::ExpressionDBFieldComboBox_currentIndexChanged(int ind
 
 void TolvarRecordDesigner::restoreSaveTarget(const QString &save)
 {
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int group : Catalogue::saveGroups(records)) {
-            for (const Catalogue::Entry &entry : Catalogue::entries(records.at(group), {Catalogue::Any})) {
-                if (pass == 0 ? entry.first() != save : !entry.contains(save))
-                    continue;
-                const int table = ui->ExpressionDBTableComboBox->findText(tables.at(group));
-                if (table < 0)
-                    continue;
-                ui->ExpressionDBTableComboBox->setCurrentIndex(table);
-                ExpressionDBTableComboBox_currentIndexChanged(table);
-                ui->ExpressionDBFieldComboBox->setCurrentIndex(ui->ExpressionDBFieldComboBox->findData(entry.first()));
-                SetDB();
-                return;
+    // Only a field the save list offers can be selected there.
+    const StoredEntry entry = findStoredEntry(Catalogue::saveGroups(records), {Catalogue::Any}, save);
+    if (entry.group < 0)
+        return;
+    const int table = ui->ExpressionDBTableComboBox->findText(tables.at(entry.group));
+    ui->ExpressionDBTableComboBox->setCurrentIndex(table);
+    ExpressionDBTableComboBox_currentIndexChanged(table);
+    ui->ExpressionDBFieldComboBox->setCurrentIndex(ui->ExpressionDBFieldComboBox->findData(entry.name));
+    SetDB();
+}
+
+QList<int> TolvarRecordDesigner::allGroups() const
+{
+    QList<int> groups;
+    for (int group = 0; group < records.size(); ++group)
+        groups << group;
+    return groups;
+}
+
+TolvarRecordDesigner::StoredEntry TolvarRecordDesigner::findStoredEntry(const QList<int> &groups,
+                                                                        const QList<int> &codes,
+                                                                        const QString &text) const
+{
+    StoredEntry shown;
+    for (int group : groups) {
+        const Catalogue::GroupEntries &entries = records.at(group);
+        const QList<Catalogue::Entry> listed =
+            codes.isEmpty() ? Catalogue::wholeGroup(entries) : Catalogue::entries(entries, codes);
+        bool shownHere = false;
+        for (const Catalogue::Entry &entry : listed) {
+            if (entry.first() == text)
+                return {group, entry.first()};
+            if (!shownHere && entry.contains(text)) {
+                shown = {group, entry.first()};
+                shownHere = true;
             }
         }
     }
+    return shown;
 }
 
 void TolvarRecordDesigner::on_BarcodeTypeComboBox_currentIndexChanged(int index)

@@ -120,6 +120,17 @@ private:
     void setDateFieldsEnabled(bool enabled);
     void restoreSaveTarget(const QString &save);
 
+    // The catalogue entry a stored formula names: the entry whose formula name the text is,
+    // else the first entry showing the text in the last of the groups that have one.
+    struct StoredEntry
+    {
+        int group = -1;
+        QString name;
+    };
+    QList<int> allGroups() const;
+    // Codes empty: the whole group.
+    StoredEntry findStoredEntry(const QList<int> &groups, const QList<int> &codes, const QString &text) const;
+
     Ui::TolvarRecordDesigner *ui;
     QString format;
     QString saveField;

@@ -146,9 +146,11 @@ private slots:
     void opensEmptyFormula();
     void buildsAFormula();
     void reopensWhatItBuilt();
+    void removingSaveAndFormat();
     void dateTimeUnits();
     void fieldTypesOffered_data();
     void fieldTypesOffered();
+    void fieldsFollowTheCurrentElement();
     void typeChangeDropsTheFormatOnly();
     void fixedValuesFollowTheType();
     void removingValuesAndActions();
@@ -277,6 +279,40 @@ void TstRecordDesigner::reopensWhatItBuilt()
     QVERIFY(!widget<QStackedWidget>(d, "stackedWidget")->isEnabled());
 }
 
+void TstRecordDesigner::removingSaveAndFormat()
+{
+    auto opened = open(pythonCanonicalJson(QString::fromLatin1(builtFormula)));
+    QWidget *d = opened.dialog.get();
+    QVERIFY(click(button(d, "dbSaveButton")));
+    QCOMPARE(button(d, "dbSaveButton")->text(), QStringLiteral("Save to database"));
+    QCOMPARE(button(d, "dbSaveButton")->toolTip(),
+             QStringLiteral("Press to add the result of calculation of the current element to the database."));
+    QVERIFY(list(d, "dbSaveTablesComboBox")->isEnabled());
+    QVERIFY(list(d, "dbSaveFieldsComboBox")->isEnabled());
+    QCOMPARE(opened.dialog->formulaString(),
+             QStringLiteral("Formula element(Total: ) + Formula element([Double]{0,00}Price*1.5)"));
+    QVERIFY(click(button(d, "formatButton")));
+    QCOMPARE(button(d, "formatButton")->text(), QStringLiteral("Set format"));
+    QCOMPARE(button(d, "formatButton")->toolTip(), QStringLiteral("Press to apply format to the current element."));
+    QVERIFY(list(d, "formatComboBox")->isEnabled());
+    QCOMPARE(opened.dialog->formulaString(), QStringLiteral("Formula element(Total: ) + Formula element([Double]Price*1.5)"));
+    QCOMPARE(opened.dialog->jsonValue(),
+             pythonCanonicalJson(QStringLiteral(
+                 R"([{"element_type":"static","element_value":"Total: "},{"element_type":"dynamic","element_value":[)"
+                 R"({"value_type":"double"},{"value_part_type":"variable","value_part":"price","value_part_table":"goods",)"
+                 R"("value_part_action":"*"},{"value_part_type":"fixed","value_part":"1.5","value_part_table":"goods"}]}])")));
+    // Set again: a save target of the chosen table and field, a format of the chosen list entry.
+    QVERIFY(choose(list(d, "dbSaveTablesComboBox"), QStringLiteral("Goods")));
+    QVERIFY(choose(list(d, "dbSaveFieldsComboBox"), QStringLiteral("Qty")));
+    QVERIFY(click(button(d, "dbSaveButton")));
+    QVERIFY(choose(list(d, "formatComboBox"), QStringLiteral("0,0000")));
+    QVERIFY(click(button(d, "formatButton")));
+    QCOMPARE(opened.dialog->formulaString(),
+             QStringLiteral("Formula element(Total: ) + Formula element(Qty=[Double]{0,0000}Price*1.5)"));
+    QVERIFY(opened.dialog->jsonValue().contains(
+        QLatin1String(R"({"save_field":"qty","save_table":"goods","value_format":"4","value_type":"double"})")));
+}
+
 void TstRecordDesigner::dateTimeUnits()
 {
     auto opened = open(QStringLiteral("[]"));
@@ -326,6 +362,30 @@ void TstRecordDesigner::fieldTypesOffered()
     QVERIFY(addElement(d, QStringLiteral("Dynamic")));
     QVERIFY(choose(list(d, "dbTablesComboBox"), QStringLiteral("Goods")));
     QCOMPARE(items(list(d, "dbTableFieldsComboBox")), fields);
+}
+
+// Elements of different types: the field list offers the fields of the element shown, also
+// when the element is opened or chosen rather than given a new type.
+void TstRecordDesigner::fieldsFollowTheCurrentElement()
+{
+    const QString stored = QStringLiteral(
+        R"([{"element_type":"dynamic","element_value":[{"value_type":"int"},{"value_part_type":"variable","value_part":"qty",)"
+        R"("value_part_table":"goods","value_part_action":"+"}]},)"
+        R"({"element_type":"dynamic","element_value":[{"value_type":"double"},{"value_part_type":"variable",)"
+        R"("value_part":"price","value_part_table":"goods","value_part_action":"*"}]}])");
+    auto opened = open(stored);
+    QWidget *d = opened.dialog.get();
+    QCOMPARE(list(d, "valueTypeComboBox")->currentText(), QStringLiteral("Double"));
+    QCOMPARE(items(list(d, "dbTableFieldsComboBox")), (QStringList{"Price", "Name"}));
+    QVERIFY(choose(list(d, "formulaElementsComboBox"), QStringLiteral("[Integer]Qty+")));
+    QCOMPARE(list(d, "valueTypeComboBox")->currentText(), QStringLiteral("Integer"));
+    QCOMPARE(items(list(d, "dbTableFieldsComboBox")), (QStringList{"Qty", "Name"}));
+    QVERIFY(addField(d, QStringLiteral("Goods"), QStringLiteral("Qty")));
+    QVERIFY(choose(list(d, "formulaElementsComboBox"), QStringLiteral("[Double]Price*")));
+    QCOMPARE(items(list(d, "dbTableFieldsComboBox")), (QStringList{"Price", "Name"}));
+    QVERIFY(addField(d, QStringLiteral("Goods"), QStringLiteral("Price")));
+    QCOMPARE(opened.dialog->formulaString(),
+             QStringLiteral("Formula element([Integer]Qty+Qty) + Formula element([Double]Price*Price)"));
 }
 
 void TstRecordDesigner::typeChangeDropsTheFormatOnly()

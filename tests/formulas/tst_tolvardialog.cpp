@@ -78,6 +78,8 @@ class TstTolvarDialog : public QObject
 private slots:
     void layout();
     void opensValueFormulaWithFormat();
+    void opensValueFormulaOfItsEntry_data();
+    void opensValueFormulaOfItsEntry();
     void opensSavedExpression();
     void opensNoFormula_data();
     void opensNoFormula();
@@ -89,6 +91,9 @@ private slots:
     void expressionLiterals();
     void dateTimeLiterals();
     void removingPartsKeepsTheAlternation();
+    void expressionLimit();
+    void expressionFormatFollowsTheList();
+    void expressionTypes();
     void enteringATabDiscardsTheOtherFormula();
     void removingSaveKeepsALiteralWithEquals();
     void duplicateDisplayNamesStayApart();
@@ -147,6 +152,35 @@ void TstTolvarDialog::opensValueFormulaWithFormat()
     QCOMPARE(line(dialog.get()), QStringLiteral("DocHistory.Price{0.000}"));
     QVERIFY(click(button(dialog.get(), "OkBtn")));
     QCOMPARE(dialog->result, QStringLiteral("DocHistory.Price{0.000}"));
+}
+
+void TstTolvarDialog::opensValueFormulaOfItsEntry_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("field"); // empty: no field of the list selected
+    QTest::newRow("formula name over a field that shows it") << "Doc.Date{dd.MM.yy}" << "Doc" << "Date";
+    QTest::newRow("display text of a user field") << "Doc.Lot" << "Item" << "Doc.Lot";
+    QTest::newRow("entry the value list does not offer") << "Item.PrefixWeight" << "Item" << "";
+    QTest::newRow("group the value list does not offer") << "Random" << "" << "";
+}
+
+// A stored value formula opens on its own entry; the formula line keeps it whatever the lists show.
+void TstTolvarDialog::opensValueFormulaOfItsEntry()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, group);
+    QFETCH(QString, field);
+    // ITEM user fields that show a formula name of the Doc group and a name of none.
+    const auto fields = userFields(QStringLiteral("<UserField Number=\"4\" Name=\"Doc.Date\" Table=\"ITEM\"/>"
+                                                  "<UserField Number=\"6\" Name=\"Doc.Lot\" Table=\"ITEM\"/>"));
+    auto dialog = open(false, value, fields);
+    QCOMPARE(tabs(dialog.get())->currentIndex(), 0);
+    QCOMPARE(list(dialog.get(), "ValueTableComboBox")->currentText(), group);
+    QCOMPARE(list(dialog.get(), "ValueFieldComboBox")->currentText(), field);
+    QCOMPARE(line(dialog.get()), value);
+    QVERIFY(click(button(dialog.get(), "OkBtn")));
+    QCOMPARE(dialog->result, value);
 }
 
 void TstTolvarDialog::opensSavedExpression()
@@ -396,6 +430,120 @@ void TstTolvarDialog::dateTimeLiterals()
     QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
     QCOMPARE(line(dialog.get()),
              QStringLiteral("[datetime]Doc.Date+T(86400000)+T(%1)").arg(localMsecs(2020, 1, 1)));
+}
+
+void TstTolvarDialog::expressionLimit()
+{
+    auto dialog = open(false, QString());
+    QVERIFY(clickTab(tabs(dialog.get()), 1));
+    ModalScript script;
+    // Without parts there is nothing to limit: no question is asked.
+    QVERIFY(click(button(dialog.get(), "limitHaracterExpButton")));
+    QTest::qWait(50);
+    QCOMPARE(script.log(), QStringList());
+    QVERIFY(click(widget<QRadioButton>(dialog.get(), "IntRadioButton")));
+    QVERIFY(choose(list(dialog.get(), "ExpressionTableComboBox"), QStringLiteral("Common")));
+    QVERIFY(choose(list(dialog.get(), "ExpressionFieldComboBox"), QStringLiteral("TotalCount")));
+    QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
+    QVERIFY(choose(list(dialog.get(), "ExpressionActionComboBox"), QStringLiteral("+")));
+    QVERIFY(click(button(dialog.get(), "ExpressionAddActionButton")));
+    QVERIFY(choose(list(dialog.get(), "ExpressionTableComboBox"), QStringLiteral("Text")));
+    script.then(ModalScript::typeNumber(QStringLiteral("2")));
+    QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(line(dialog.get()), QStringLiteral("[int]TotalCount+T(2)"));
+
+    // Cancelled at either question: nothing changes.
+    script.then(ModalScript::cancel());
+    QVERIFY(click(button(dialog.get(), "limitHaracterExpButton")));
+    QTRY_VERIFY(script.done());
+    script.then(ModalScript::chooseItem(QStringLiteral("3.T(2)"))).then(ModalScript::cancel());
+    QVERIFY(click(button(dialog.get(), "limitHaracterExpButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(line(dialog.get()), QStringLiteral("[int]TotalCount+T(2)"));
+
+    script.clearLog();
+    script.then(ModalScript::chooseItem(QStringLiteral("1.TotalCount"))).then(ModalScript::typeNumber(QStringLiteral("5")));
+    QVERIFY(click(button(dialog.get(), "limitHaracterExpButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(script.log(), (QStringList{"Input dialog | Select the start item: ", "Input dialog | Input number: "}));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[int]CountStrart(TotalCount+T(2)CountStop5)"));
+    QVERIFY(click(button(dialog.get(), "OkBtn")));
+    QCOMPARE(dialog->result, QStringLiteral("[int]CountStrart(TotalCount+T(2)CountStop5)"));
+    // The limited expression opens again as it was.
+    auto again = open(false, dialog->result);
+    QVERIFY(widget<QRadioButton>(again.get(), "IntRadioButton")->isChecked());
+    QCOMPARE(line(again.get()), dialog->result);
+    QVERIFY(button(again.get(), "OkBtn")->isEnabled());
+}
+
+// A format chosen anew while one is applied replaces it; braces inside a literal stay whole.
+void TstTolvarDialog::expressionFormatFollowsTheList()
+{
+    auto dialog = open(false, QString());
+    QVERIFY(clickTab(tabs(dialog.get()), 1));
+    QVERIFY(click(widget<QRadioButton>(dialog.get(), "StringRadioButton")));
+    QCOMPARE(items(list(dialog.get(), "ExpressionFormatComboBox")), TolvarCatalogue::doubleFormats());
+    QVERIFY(choose(list(dialog.get(), "ExpressionTableComboBox"), QStringLiteral("Text")));
+    QVERIFY(choose(list(dialog.get(), "ExpressionFieldComboBox"), QStringLiteral("T")));
+    ModalScript script;
+    script.then(ModalScript::typeText(QStringLiteral("{a}")));
+    QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
+    QTRY_VERIFY(script.done());
+    QVERIFY(click(button(dialog.get(), "ExpressionFormatButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[string]T({a}){0.00}"));
+    QVERIFY(choose(list(dialog.get(), "ExpressionFormatComboBox"), QStringLiteral("0.0")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[string]T({a}){0.0}"));
+    QCOMPARE(button(dialog.get(), "ExpressionFormatButton")->text(), QStringLiteral("Remove format"));
+    QVERIFY(click(button(dialog.get(), "ExpressionFormatButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[string]T({a})"));
+    QCOMPARE(button(dialog.get(), "ExpressionFormatButton")->text(), QStringLiteral("Set format"));
+    // Without a format applied, choosing one applies nothing.
+    QVERIFY(choose(list(dialog.get(), "ExpressionFormatComboBox"), QStringLiteral("0.000")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[string]T({a})"));
+}
+
+void TstTolvarDialog::expressionTypes()
+{
+    auto dialog = open(false, QString());
+    QVERIFY(clickTab(tabs(dialog.get()), 1));
+    QVERIFY(click(button(dialog.get(), "ExpressionFormatButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[double]{0.00}"));
+    // Another type starts anew: no parts, no format, its own lists.
+    QVERIFY(click(widget<QRadioButton>(dialog.get(), "IntRadioButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[int]"));
+    QVERIFY(!list(dialog.get(), "ExpressionFormatComboBox")->isEnabled());
+    QVERIFY(!button(dialog.get(), "ExpressionFormatButton")->isEnabled());
+    QCOMPARE(button(dialog.get(), "ExpressionFormatButton")->text(), QStringLiteral("Set format"));
+    QCOMPARE(items(list(dialog.get(), "ExpressionTableComboBox")), (QStringList{"Doc", "DocHistory", "Item", "Barcode", "GlobalField", "Common", "Text"}));
+    QVERIFY(choose(list(dialog.get(), "ExpressionTableComboBox"), QStringLiteral("Doc")));
+    QCOMPARE(items(list(dialog.get(), "ExpressionFieldComboBox")), (QStringList{"Lot", "Shift"}));
+
+    QVERIFY(click(widget<QRadioButton>(dialog.get(), "StringRadioButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[string]"));
+    QVERIFY(list(dialog.get(), "ExpressionFormatComboBox")->isEnabled());
+    QCOMPARE(list(dialog.get(), "ExpressionFormatComboBox")->currentText(), QStringLiteral("0.00"));
+    QCOMPARE(items(list(dialog.get(), "ExpressionActionComboBox")), QStringList{"+"});
+    QVERIFY(choose(list(dialog.get(), "ExpressionTableComboBox"), QStringLiteral("Doc")));
+    QCOMPARE(items(list(dialog.get(), "ExpressionFieldComboBox")),
+             (QStringList{"Date", "UserName", "UserID", "Number", "Lot", "Shift"}));
+    QVERIFY(choose(list(dialog.get(), "ExpressionTableComboBox"), QStringLiteral("Text")));
+    QCOMPARE(items(list(dialog.get(), "ExpressionFieldComboBox")), (QStringList{"Insert", "T"}));
+    // A cancelled literal adds nothing and asks nothing more.
+    QVERIFY(choose(list(dialog.get(), "ExpressionFieldComboBox"), QStringLiteral("T")));
+    ModalScript script;
+    script.then(ModalScript::cancel());
+    QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
+    QTRY_VERIFY(script.done());
+    QTest::qWait(50);
+    QCOMPARE(script.log(), QStringList{"Input dialog | Input text: "});
+    QCOMPARE(line(dialog.get()), QStringLiteral("[string]"));
+    QVERIFY(button(dialog.get(), "ExpressionAddValueButton")->isEnabled());
+    QVERIFY(!button(dialog.get(), "OkBtn")->isEnabled());
+    QVERIFY(choose(list(dialog.get(), "ExpressionFieldComboBox"), QStringLiteral("Insert")));
+    QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("[string]Insert"));
+    QVERIFY(button(dialog.get(), "OkBtn")->isEnabled());
 }
 
 void TstTolvarDialog::removingPartsKeepsTheAlternation()
