@@ -18,14 +18,6 @@ bool isDigitsOnly(const QByteArray &bytes)
 
 namespace {
 
-char gs1CheckDigit(const QByteArray &digits)
-{
-    int sum = 0;
-    for (int i = 0; i < digits.size(); ++i)
-        sum += (digits.at(i) - '0') * (i % 2 == 0 ? 3 : 1);
-    return char('0' + (10 - sum % 10) % 10);
-}
-
 QByteArray padGs1Fields(const QByteArray &bytes, bool withCheckDigit)
 {
     QList<QByteArray> pieces = bytes.split('[');
@@ -33,7 +25,7 @@ QByteArray padGs1Fields(const QByteArray &bytes, bool withCheckDigit)
         const bool sscc = piece.size() == 20 && piece.startsWith("00]") && isDigitsOnly(piece.mid(3));
         const bool gtin = piece.size() == 16 && piece.startsWith("01]") && isDigitsOnly(piece.mid(3));
         if (sscc || gtin)
-            piece.append(withCheckDigit ? gs1CheckDigit(piece.mid(3)) : '0');
+            piece.append(withCheckDigit ? barcode::gs1CheckDigit(piece.mid(3)) : '0');
     }
     return pieces.join('[');
 }
@@ -71,6 +63,14 @@ bool findAiField(const QByteArray &bytes, const char *ai, int &begin, int &end)
 }
 
 } // namespace
+
+char gs1CheckDigit(const QByteArray &digits)
+{
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i)
+        sum += (digits.at(i) - '0') * (i % 2 == 0 ? 3 : 1);
+    return char('0' + (10 - sum % 10) % 10);
+}
 
 int floorDots(double value)
 {
@@ -131,16 +131,11 @@ QByteArray applyGs1CheckDigit(const QByteArray &bytes)
     }
     if (end - begin < length)
         return bytes; // too short to carry the digit; zint reports the length
-    const int last = begin + length - 1;
-    int sum = 0;
-    for (int i = begin; i < last; ++i) {
-        const char c = bytes.at(i);
-        if (c < '0' || c > '9')
-            return bytes; // not a number; zint reports the data
-        sum += (c - '0') * (((i - begin) % 2 == 0) ? 3 : 1);
-    }
+    const QByteArray digits = bytes.mid(begin, length - 1);
+    if (!isDigitsOnly(digits))
+        return bytes; // not a number; zint reports the data
     QByteArray result = bytes;
-    result[last] = char('0' + (10 - sum % 10) % 10);
+    result[begin + length - 1] = gs1CheckDigit(digits);
     return result;
 }
 
@@ -208,6 +203,12 @@ QImage turned(const QImage &image, int orientation)
     QTransform turn;
     turn.rotate(angle);
     return image.transformed(turn, Qt::FastTransformation);
+}
+
+int barLength(int b, int m)
+{
+    // The cap adds half the pen below b; the raster engine covers a half dot whole.
+    return qMax(0, b + (m + 1) / 2);
 }
 
 int growWhileBelow(int start, qint64 count, qint64 extra, qint64 limit)

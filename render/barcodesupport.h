@@ -41,6 +41,8 @@ int automaticWidth(qint64 dots, float d);
 QByteArray gs1Brackets(const QByteArray &bytes);
 // "[" to "(" and "]" to ")": the human-readable form of bracketed GS1 data.
 QString gs1Parentheses(const QByteArray &bytes);
+// The GS1 modulo-10 check digit of a run of digits: weights 3, 1, 3, ... from the left.
+char gs1CheckDigit(const QByteArray &digits);
 // Replaces the last digit of the first AI (00), else of the first AI (01), by its GS1
 // modulo-10 check digit (bracket form).
 QByteArray applyGs1CheckDigit(const QByteArray &bytes);
@@ -62,6 +64,10 @@ QSizeF measureText(const QFontMetricsF &metrics, const QString &text);
 QImage newImage(int w, int h, float dotsPerMm);
 // The upright image turned to the record's orientation (90 by -90 degrees, 180, 270 by 90).
 QImage turned(const QImage &image, int orientation);
+
+// Dots from the top that a bar covers when drawn as the line from (x, 0) to (x, b) with a
+// square-capped pen m dots wide: the bars are filled cells of that length.
+int barLength(int b, int m);
 
 // The largest module width m >= start with m * count below limit ("grows while (m + 1) × count < limit").
 int growWhileBelow(int start, qint64 count, qint64 extra, qint64 limit);

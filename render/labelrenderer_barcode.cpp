@@ -146,6 +146,15 @@ QImage LabelRenderer::renderLinearBarcode(ZintSymbol &symbol, const labels::Labe
         return QImage();
     if (itf && !isDigitsOnly(bytes))
         return fail(QObject::tr("Field \"%1\" This type of bar code must contain digits only").arg(record.fieldName()));
+    if (itf && bytes.size() == 14) {
+        // A GTIN-14 as users hold it ends in its check digit, which zint adds to 13 digits
+        // itself: the right one is dropped, a wrong one refused rather than replaced.
+        const char expected = gs1CheckDigit(bytes.left(13));
+        if (bytes.at(13) != expected)
+            return fail(QObject::tr("Field \"%1\" Invalid check digit '%2', expecting '%3'")
+                            .arg(record.fieldName(), QChar(bytes.at(13)), QChar(expected)));
+        bytes.chop(1);
+    }
     if (gs1 && record.checkSymbol())
         bytes = applyGs1CheckDigit(fixGs1AiLength(bytes));
     if (!encodeBarcode(symbol, bytes, record))
@@ -217,7 +226,7 @@ QImage LabelRenderer::renderLinearBarcode(ZintSymbol &symbol, const labels::Labe
     // column: bars centred on the column would lose half a bar at a tight left edge.
     const int o = int((W - N * m) / 2);
     const int x0 = itf ? o + 12 * m : o;
-    const int barHeight = qMax(0, b + m / 2);
+    const int barHeight = barLength(b, m);
     for (int i = 0; i < symbol.width(); ++i) {
         if (moduleIsSet(symbol, 0, i))
             painter.fillRect(x0 + i * m, 0, m, barHeight, Qt::black);

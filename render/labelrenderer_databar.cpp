@@ -132,7 +132,7 @@ QImage LabelRenderer::renderDataBar(ZintSymbol &symbol, const labels::LabelData 
             fillModule(painter, symbol, 4, c, x, r + 3 * m, m, r);
         }
     } else {
-        const int barHeight = qMax(0, A + m / 2);
+        const int barHeight = barLength(A, m);
         for (int c = 0; c < symbol.width(); ++c) {
             if (moduleIsSet(symbol, 0, c))
                 painter.fillRect(x0 + c * m, 0, m, barHeight, Qt::black);
