@@ -152,6 +152,7 @@ private slots:
     void deepNesting();
     void manyAttributes_data();
     void manyAttributes();
+    void elementsAtTheLimit();
     void manyDeclarations_data();
     void manyDeclarations();
     void limitsIgnoreMarkupInText();
@@ -860,7 +861,8 @@ void TestTemplateReader::manyAttributes_data()
     QTest::addColumn<bool>("ok");
 
     QTest::newRow("64 attributes") << 62 << true;
-    QTest::newRow("65 attributes") << 63 << false;
+    QTest::newRow("1024 attributes") << 1022 << true;
+    QTest::newRow("1025 attributes") << 1023 << false;
     QTest::newRow("50000 attributes") << 49998 << false;
 }
 
@@ -872,17 +874,49 @@ void TestTemplateReader::manyAttributes()
     QString attributes = QStringLiteral("Width=\"10\" Height=\"20\"");
     for (int i = 0; i < extra; ++i)
         attributes += QStringLiteral(" a%1=\"%1\"").arg(i);
+    const QString xml = request(text("T"), QStringLiteral("<Label/>"), attributes);
     QElapsedTimer timer;
     timer.start();
-    const Result r = readText(request(text("T"), QStringLiteral("<Label/>"), attributes));
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    const Result r = readText(xml);
+    const qint64 elapsed = timer.elapsed();
     QCOMPARE(r.ok, ok);
     if (ok) {
         QCOMPARE(r.tmpl.width(), 10);
         QCOMPARE(r.tmpl.records().size(), 1);
     } else {
-        QCOMPARE(r.error, QStringLiteral("XML parser error Element \"Formatting\" has more than 64 attributes"));
+        QCOMPARE(r.error, QStringLiteral("XML parser error Element \"Formatting\" has more than 1024 attributes"));
     }
+    // Refused before the parser sees them: 50,000 attributes, some 700 kB, in a millisecond or two.
+    QVERIFY2(elapsed < 200, qPrintable(QStringLiteral("%1 ms for %2 characters").arg(elapsed).arg(xml.size())));
+}
+
+// Every record and every label value at the limit: each element's attributes are read once,
+// not once per name, so the read costs about what the parse does.
+void TestTemplateReader::elementsAtTheLimit()
+{
+    QString extra;
+    for (int i = 0; i < 1014; ++i)
+        extra += QStringLiteral(" x%1=\"%1\"").arg(i);
+    QString records;
+    QString values;
+    const int count = 40;
+    for (int i = 0; i < count; ++i) {
+        records += text(QStringLiteral("F%1").arg(i), extra);
+        values += QStringLiteral("<Record FieldName=\"F%1\" Value=\"v%1\"").arg(i) + extra + QStringLiteral("/>");
+    }
+    const QString xml = request(records, QStringLiteral("<Label>") + values + QStringLiteral("</Label>"));
+    QElapsedTimer timer;
+    timer.start();
+    const Result r = readText(xml);
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.tmpl.records().size(), count);
+    QCOMPARE(asText(r.tmpl.records().last()).fontSize(), 9);
+    QCOMPARE(r.labels.first().values().size(), count);
+    QCOMPARE(r.labels.first().values().last().value(), QStringLiteral("v%1").arg(count - 1));
+    qInfo("%lld ms for %d characters", elapsed, xml.size());
+    // Looked up name by name, each lookup walking the attributes, this took some six seconds.
+    QVERIFY2(elapsed < 3000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
 }
 
 void TestTemplateReader::manyDeclarations_data()
@@ -949,11 +983,11 @@ void TestTemplateReader::limitsIgnoreMarkupInText()
 
     // The element is named in the message.
     QString attributes;
-    for (int i = 0; i < 65; ++i)
+    for (int i = 0; i < 1024; ++i)
         attributes += QStringLiteral(" a%1='='").arg(i);
     const Result refused = readText(request(QString(), QStringLiteral("<Label><Record FieldName=\"x\"") + attributes + QStringLiteral("/></Label>")));
     QVERIFY(!refused.ok);
-    QCOMPARE(refused.error, QStringLiteral("XML parser error Element \"Record\" has more than 64 attributes"));
+    QCOMPARE(refused.error, QStringLiteral("XML parser error Element \"Record\" has more than 1024 attributes"));
 }
 
 void TestTemplateReader::entityExpansion()
