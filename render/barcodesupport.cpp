@@ -6,6 +6,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <utility>
 
 bool isDigitsOnly(const QByteArray &bytes)
 {
@@ -39,14 +40,9 @@ QByteArray fixGs1AiLength(const QByteArray &bytes)
 
 namespace barcode {
 
-namespace {
+using namespace rendering;
 
-int saturate(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int>(qBound(-dotLimit, value, dotLimit));
-}
+namespace {
 
 // The digits of the first "[ai]" field, as [begin, end) offsets into the bytes, or false.
 bool findAiField(const QByteArray &bytes, const char *ai, int &begin, int &end)
@@ -72,27 +68,20 @@ char gs1CheckDigit(const QByteArray &digits)
     return char('0' + (10 - sum % 10) % 10);
 }
 
-int floorDots(double value)
-{
-    return saturate(std::floor(value));
-}
-
-int ceilDots(double value)
-{
-    return saturate(std::ceil(value));
-}
-
-int truncDots(double value)
-{
-    return saturate(std::trunc(value));
-}
-
 int automaticWidth(qint64 dots, float d)
 {
     int w = ceilDots(static_cast<double>(static_cast<float>(dots) / d));
     if (w < dotLimit && mmToDots(w, d) < dots)
         ++w; // single-precision rounding
     return w;
+}
+
+void barcodeBox(const labels::BarcodeRecord &record, int &w, int &h)
+{
+    w = record.width();
+    h = truncDots(record.height());
+    if (isAcross(record.orientation()) && w != -1)
+        std::swap(w, h);
 }
 
 QByteArray gs1Brackets(const QByteArray &bytes)
@@ -146,23 +135,18 @@ QByteArray completeGs1AiLength(const QByteArray &bytes)
 
 QFont textFont(int pointSize)
 {
-    QFont font(QStringLiteral("Arial"));
-    if (pointSize > 0)
-        font.setPointSize(qMin(pointSize, 4096));
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
+    return printerFont(QStringLiteral("Arial"), qMin(pointSize, 4096));
 }
 
 QFontMetricsF textMetrics(int pointSize, float dotsPerMm)
 {
-    // The metrics take the resolution of the device at construction and keep no reference to it.
+    // The metrics take the resolution of the device at construction and keep no reference to
+    // it. They measure the font as the drawing rule gives it, without the drawing's strategy.
     QImage scratch(1, 1, QImage::Format_RGB32);
-    const int dotsPerMeter = qMax(1, ceilDots(static_cast<double>(dotsPerMm) * 1000));
-    scratch.setDotsPerMeterX(dotsPerMeter);
-    scratch.setDotsPerMeterY(dotsPerMeter);
-    QFont font(QStringLiteral("Arial"));
-    if (pointSize > 0)
-        font.setPointSize(qMin(pointSize, 4096));
+    scratch.setDotsPerMeterX(dotsPerMeter(dotsPerMm));
+    scratch.setDotsPerMeterY(dotsPerMeter(dotsPerMm));
+    QFont font = textFont(pointSize);
+    font.setStyleStrategy(QFont::PreferDefault);
     return QFontMetricsF(font, &scratch);
 }
 
@@ -175,18 +159,6 @@ QSizeF measureText(const QFontMetricsF &metrics, const QString &text)
 QSizeF measureText(const QString &text, int pointSize, float dotsPerMm)
 {
     return measureText(textMetrics(pointSize, dotsPerMm), text);
-}
-
-QImage newImage(int w, int h, float dotsPerMm)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    if (image.isNull())
-        return image;
-    image.fill(Qt::transparent);
-    const int dotsPerMeter = qMax(1, ceilDots(static_cast<double>(dotsPerMm) * 1000));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    return image;
 }
 
 QImage turned(const QImage &image, int orientation)

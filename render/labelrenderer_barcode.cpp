@@ -8,9 +8,8 @@
 
 #include <zint.h>
 
-#include <utility>
-
 using namespace barcode;
+using namespace rendering;
 
 QImage LabelRenderer::renderBarcode(const labels::LabelData &data, const labels::BarcodeRecord &record)
 {
@@ -125,6 +124,12 @@ bool LabelRenderer::checkBarcodeBox(const labels::BarcodeRecord &record, qint64 
     return true;
 }
 
+bool LabelRenderer::checkUprightBox(const labels::BarcodeRecord &record, int W, int H)
+{
+    const bool across = isAcross(record.orientation());
+    return checkBarcodeBox(record, across ? H : W, across ? W : H, W, H);
+}
+
 QImage LabelRenderer::renderLinearBarcode(ZintSymbol &symbol, const labels::LabelData &data,
                                           const labels::BarcodeRecord &record)
 {
@@ -165,12 +170,9 @@ QImage LabelRenderer::renderLinearBarcode(ZintSymbol &symbol, const labels::Labe
     const double TW = textSize.width();
     const double TH = hri ? textSize.height() : 0.0;
 
-    // Barcode coordinates: w along the symbol, h along the bars. An automatic width stays
-    // automatic when the field is turned; the record's height is then the bar height.
-    int w = record.width();
-    int h = truncDots(record.height());
-    if ((orientation == 90 || orientation == 270) && w != -1)
-        std::swap(w, h);
+    int w = 0;
+    int h = 0;
+    barcodeBox(record, w, h);
 
     const float hd = static_cast<float>(h) * d;
     if (!hri && hd < q)
@@ -203,8 +205,7 @@ QImage LabelRenderer::renderLinearBarcode(ZintSymbol &symbol, const labels::Labe
 
     const int W = mmToDots(w, d);
     const int H = mmToDots(h, d);
-    const bool across = orientation == 90 || orientation == 270;
-    if (!checkBarcodeBox(record, across ? H : W, across ? W : H, W, H))
+    if (!checkUprightBox(record, W, H))
         return QImage();
 
     QImage image = newImage(W, H, d);
