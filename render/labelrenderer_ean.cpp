@@ -173,6 +173,93 @@ void paintAddOnDigits(QPainter &painter, const ZintSymbol &addOn, const QFontMet
     paintInBox(painter, above, Qt::AlignCenter, digits);
 }
 
+// What the drawing of one symbol needs, gathered step by step.
+struct EanLayout
+{
+    EanKind kind = EanKind::Ean8;
+    EanText text;
+    EanModules modules = {0, 0, 0};
+    EanBox box = {0, 0, false};
+    int m = 1;  // module width, dots
+    int W = 0;  // box in barcode coordinates, dots
+    int H = 0;
+    int b = 0;  // bar height, dots
+};
+
+// The module width and, when automatic, the width: an automatic width grows the modules until
+// the digit groups fit, a given one must hold the symbol (EAN-8 also its text). An error text,
+// or an empty string.
+QString fitWidth(const labels::BarcodeRecord &record, float d, EanLayout &layout)
+{
+    const bool hri = record.printHri();
+    const EanText &text = layout.text;
+    const EanModules &modules = layout.modules;
+    if (layout.box.automatic) {
+        if (hri)
+            layout.m = growUntilCovers(layout.m, modules.group, truncDots(qMax(text.left.width(), text.right.width())));
+        layout.box.w = automaticWidth(modules.span * layout.m + text.firstDigitRoom, d);
+        return QString();
+    }
+    const int W = mmToDots(layout.box.w, d);
+    const int e = hri ? text.firstDigitRoom : 0;
+    if (layout.kind == EanKind::Ean8 && (W < modules.fit * layout.m || (hri && W < text.whole.width())))
+        return QObject::tr("Field \"%1\" width to small").arg(record.fieldName());
+    if (layout.kind != EanKind::Ean8 && W < modules.fit * layout.m + e)
+        return QObject::tr("Field \"%1\" width too small").arg(record.fieldName());
+    layout.m = growWhileBelow(layout.m, modules.fit, e, W);
+    return QString();
+}
+
+// The bar height: the whole box, with digits down to half a text line into them, which must
+// leave the bars their minimum height. An error text, or an empty string.
+QString fitBarHeight(const labels::BarcodeRecord &record, float d, EanLayout &layout)
+{
+    layout.b = layout.H;
+    if (!record.printHri())
+        return QString();
+    const double textHeight = layout.text.whole.height();
+    if (floorDots(static_cast<double>(static_cast<float>(layout.box.h) * d) - ceilDots(static_cast<double>(3.0f * d)))
+        < textHeight)
+        return QObject::tr("Field \"%1\" height is too small").arg(record.fieldName());
+    layout.b = truncDots(layout.H - textHeight / 2);
+    return QString();
+}
+
+// Bars and digits on the record image; false when a digit group is larger than its box.
+bool paintSymbol(QImage &image, const labels::BarcodeRecord &record, const EanLayout &layout, const ZintSymbol &main,
+                 const ZintSymbol *addOn, const QFontMetricsF &metrics)
+{
+    const int m = layout.m;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    if (layout.kind != EanKind::Ean8)
+        painter.setClipping(true);
+    turnPainter(painter, record.orientation(), layout.W, layout.H);
+
+    // The first digit's room is left of the bars only where the box was sized for it: a given
+    // width without digits holds just the bars, and offsetting them by that room would push
+    // the right guard out of the image.
+    const int room = record.printHri() || layout.box.automatic ? layout.text.firstDigitRoom : 0;
+    const int x0 = int((layout.W - layout.modules.span * m - room) / 2);
+    const int x1 = x0 + room;
+    const int xa = int(x1 + (main.width() + 10) * qint64(m));
+    paintModules(painter, main, x1, m, layout.b);
+    if (addOn)
+        paintModules(painter, *addOn, xa, m, layout.b);
+    if (!record.printHri())
+        return true;
+
+    painter.setFont(textFont(record.fontSize()));
+    painter.setPen(Qt::black);
+    const double textTop = layout.H - layout.text.whole.height();
+    const bool digitsFit = layout.kind == EanKind::Ean8 ? paintEan8Digits(painter, layout.text, x0, m, textTop)
+                                                        : paintEan13Digits(painter, layout.text, x0, x1, m, textTop);
+    if (digitsFit && addOn)
+        paintAddOnDigits(painter, *addOn, metrics, xa, m);
+    return digitsFit;
+}
+
 } // namespace
 
 QImage LabelRenderer::renderEan8(ZintSymbol &symbol, const labels::LabelData &data, const labels::BarcodeRecord &record)
@@ -198,93 +285,47 @@ QImage LabelRenderer::renderEan13AddOn(ZintSymbol &symbol, const labels::LabelDa
 QImage LabelRenderer::renderEanFamily(int family, ZintSymbol &main, const labels::LabelData &data,
                                       const labels::BarcodeRecord &record)
 {
-    const EanKind kind = EanKind(family);
     const QString name = record.fieldName();
     const float d = m_dotsPerMm;
-    const bool hri = record.printHri();
+    EanLayout layout;
+    layout.kind = EanKind(family);
 
     QByteArray bytes = recordValue(data, record).toUtf8();
     QByteArray addOnBytes;
     if (!isDigitsOnly(bytes))
         return fail(QObject::tr("Field \"%1\" This type of bar code must contain digits only").arg(name));
-    if (!splitDigits(kind, bytes, addOnBytes))
+    if (!splitDigits(layout.kind, bytes, addOnBytes))
         return fail(QObject::tr("Field \"%1\" nvalid input length").arg(name));
     if (!encodeBarcode(main, bytes, record))
         return QImage();
     std::optional<ZintSymbol> addOn;
-    if (kind == EanKind::Ean13AddOn) {
+    if (layout.kind == EanKind::Ean13AddOn) {
         addOn.emplace(BARCODE_EANX);
         if (!encodeBarcode(*addOn, addOnBytes, record))
             return QImage();
     }
 
     const QFontMetricsF metrics = textMetrics(record.fontSize(), d);
-    const EanText text = measureDigits(kind, main.text(), metrics);
-    const EanModules modules = modulesOf(kind, main.width(), addOn ? addOn->width() : 0);
-    EanBox box = eanBox(record);
-    int m = 1;
-    if (box.automatic) {
-        if (hri)
-            m = growUntilCovers(m, modules.group, truncDots(qMax(text.left.width(), text.right.width())));
-        box.w = automaticWidth(modules.span * m + text.firstDigitRoom, d);
-    } else {
-        const int W = mmToDots(box.w, d);
-        const int e = hri ? text.firstDigitRoom : 0;
-        if (kind == EanKind::Ean8 && (W < modules.fit * m || (hri && W < text.whole.width())))
-            return fail(QObject::tr("Field \"%1\" width to small").arg(name));
-        if (kind != EanKind::Ean8 && W < modules.fit * m + e)
-            return fail(QObject::tr("Field \"%1\" width too small").arg(name));
-        m = growWhileBelow(m, modules.fit, e, W);
-    }
-
-    const int W = mmToDots(box.w, d);
-    const int H = mmToDots(box.h, d);
+    layout.text = measureDigits(layout.kind, main.text(), metrics);
+    layout.modules = modulesOf(layout.kind, main.width(), addOn ? addOn->width() : 0);
+    layout.box = eanBox(record);
+    QString error = fitWidth(record, d, layout);
+    if (!error.isEmpty())
+        return fail(error);
+    layout.W = mmToDots(layout.box.w, d);
+    layout.H = mmToDots(layout.box.h, d);
     // Bounds and size before anything is drawn.
-    if (!checkUprightBox(record, W, H))
+    if (!checkUprightBox(record, layout.W, layout.H))
         return QImage();
-    int b = H;
-    if (hri) {
-        if (floorDots(static_cast<double>(static_cast<float>(box.h) * d) - ceilDots(static_cast<double>(3.0f * d)))
-            < text.whole.height())
-            return fail(QObject::tr("Field \"%1\" height is too small").arg(name));
-        b = truncDots(H - text.whole.height() / 2);
-    }
+    error = fitBarHeight(record, d, layout);
+    if (!error.isEmpty())
+        return fail(error);
 
     const bool across = isAcross(record.orientation());
-    QImage image = newImage(across ? H : W, across ? W : H, d);
+    QImage image = newImage(across ? layout.H : layout.W, across ? layout.W : layout.H, d);
     if (image.isNull())
         return fail(QObject::tr("Field \"%1\" is too large").arg(name));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    if (kind != EanKind::Ean8)
-        painter.setClipping(true);
-    turnPainter(painter, record.orientation(), W, H);
-
-    // The first digit's room is left of the bars only where the box was sized for it: a given
-    // width without digits holds just the bars, and offsetting them by that room would push
-    // the right guard out of the image.
-    const int room = hri || box.automatic ? text.firstDigitRoom : 0;
-    const int x0 = int((W - modules.span * m - room) / 2);
-    const int x1 = x0 + room;
-    const int xa = int(x1 + (main.width() + 10) * qint64(m));
-    paintModules(painter, main, x1, m, b);
-    if (addOn)
-        paintModules(painter, *addOn, xa, m, b);
-    if (!hri) {
-        painter.end();
-        return image;
-    }
-
-    painter.setFont(textFont(record.fontSize()));
-    painter.setPen(Qt::black);
-    const double textTop = H - text.whole.height();
-    const bool digitsFit = kind == EanKind::Ean8 ? paintEan8Digits(painter, text, x0, m, textTop)
-                                                 : paintEan13Digits(painter, text, x0, x1, m, textTop);
-    if (!digitsFit)
+    if (!paintSymbol(image, record, layout, main, addOn ? &*addOn : nullptr, metrics))
         return fail(QObject::tr("Field \"%1\" font size too big").arg(name));
-    if (addOn)
-        paintAddOnDigits(painter, *addOn, metrics, xa, m);
-    painter.end();
     return image;
 }

@@ -24,10 +24,12 @@ void forEachAttribute(const QDomElement &element, Visit visit)
     }
     QDomElement copy = element.cloneNode(false).toElement();
     const QDomNamedNodeMap rest = copy.attributes();
-    while (rest.count() > 0) {
+    for (int left = rest.count(); left > 0; --left) {
         const QDomAttr attr = rest.item(0).toAttr();
         copy.removeAttributeNode(attr);
         visit(attr);
+        if (rest.count() >= left)
+            break; // not removed: stop rather than read it again
     }
 }
 

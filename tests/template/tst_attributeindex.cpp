@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include <climits>
+
 namespace {
 
 // A parsed element with n attributes "aK" = "vK", the names spelled in changing case.
@@ -141,17 +143,28 @@ void TestAttributeIndex::typedValues()
 
 void TestAttributeIndex::manyAttributesReadInOnePass()
 {
-    // Read by position, 4,096 attributes take some 90 ms and 16,384 more than a second; read in
-    // one pass, both take a few milliseconds.
-    QDomDocument document;
-    const QDomElement element = elementWith(document, 16384);
-    QElapsedTimer timer;
-    timer.start();
-    const AttributeIndex index(element);
-    const qint64 elapsed = timer.elapsed();
-    QCOMPARE(index.count(), 16384);
-    qInfo("%lld ms", elapsed);
-    QVERIFY2(elapsed < 500, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    // Read by position, 4,096 attributes take some eighteen times what their parse does; read
+    // in one pass, about twice. The fastest of three runs of each counts, so that a busy moment
+    // of the machine does not.
+    QString xml = QStringLiteral("<Record");
+    for (int i = 0; i < 4096; ++i)
+        xml += QStringLiteral(" a%1=\"v%1\"").arg(i);
+    xml += QStringLiteral("/>");
+    qint64 parse = LLONG_MAX;
+    qint64 index = LLONG_MAX;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QDomDocument document;
+        QVERIFY(document.setContent(xml));
+        parse = qMin(parse, timer.nsecsElapsed());
+        timer.restart();
+        const AttributeIndex read(document.documentElement());
+        index = qMin(index, timer.nsecsElapsed());
+        QCOMPARE(read.count(), 4096);
+    }
+    qInfo("index %lld ms, parse %lld ms", index / 1000000, parse / 1000000);
+    QVERIFY2(index < 6 * parse, qPrintable(QStringLiteral("index %1 ms, parse %2 ms").arg(index / 1000000).arg(parse / 1000000)));
 }
 
 QTEST_MAIN(TestAttributeIndex)

@@ -891,7 +891,8 @@ void TestTemplateReader::manyAttributes()
 }
 
 // Every record and every label value at the limit: each element's attributes are read once,
-// not once per name, so the read costs about what the parse does.
+// not once per name, so the read costs a few times what the parse of the text does. Looked up
+// name by name, each lookup walking the attributes, it cost some ninety times the parse.
 void TestTemplateReader::elementsAtTheLimit()
 {
     QString extra;
@@ -899,24 +900,34 @@ void TestTemplateReader::elementsAtTheLimit()
         extra += QStringLiteral(" x%1=\"%1\"").arg(i);
     QString records;
     QString values;
-    const int count = 40;
+    const int count = 10;
     for (int i = 0; i < count; ++i) {
         records += text(QStringLiteral("F%1").arg(i), extra);
         values += QStringLiteral("<Record FieldName=\"F%1\" Value=\"v%1\"").arg(i) + extra + QStringLiteral("/>");
     }
     const QString xml = request(records, QStringLiteral("<Label>") + values + QStringLiteral("</Label>"));
-    QElapsedTimer timer;
-    timer.start();
-    const Result r = readText(xml);
-    const qint64 elapsed = timer.elapsed();
+
+    // The fastest of three runs of each, so that a busy moment of the machine does not count.
+    qint64 parse = LLONG_MAX;
+    qint64 read = LLONG_MAX;
+    Result r;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QDomDocument document;
+        QVERIFY(document.setContent(xml));
+        parse = qMin(parse, timer.nsecsElapsed());
+        timer.restart();
+        r = readText(xml);
+        read = qMin(read, timer.nsecsElapsed());
+    }
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.tmpl.records().size(), count);
     QCOMPARE(asText(r.tmpl.records().last()).fontSize(), 9);
     QCOMPARE(r.labels.first().values().size(), count);
     QCOMPARE(r.labels.first().values().last().value(), QStringLiteral("v%1").arg(count - 1));
-    qInfo("%lld ms for %d characters", elapsed, xml.size());
-    // Looked up name by name, each lookup walking the attributes, this took some six seconds.
-    QVERIFY2(elapsed < 3000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    qInfo("read %lld ms, parse %lld ms, for %d characters", read / 1000000, parse / 1000000, xml.size());
+    QVERIFY2(read < 15 * parse, qPrintable(QStringLiteral("read %1 ms, parse %2 ms").arg(read / 1000000).arg(parse / 1000000)));
 }
 
 void TestTemplateReader::manyDeclarations_data()

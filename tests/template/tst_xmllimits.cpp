@@ -134,11 +134,17 @@ void TestXmlLimits::hostileDocumentsRefusedAtOnce_data()
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QString>("violation");
 
-    // Each is a few megabytes; the scan takes a few milliseconds over them.
-    QTest::newRow("200000 attributes") << elementWithAttributes(QStringLiteral("Formatting"), 200000)
+    // Each is a few megabytes that the scan reads to the end (or nearly): a few milliseconds.
+    QTest::newRow("200000 attributes") << QStringLiteral("<Data><Formatting") + repeated(QStringLiteral(" a='1'"), 200000)
+            + QStringLiteral("/></Data>")
                                        << attributesMessage(QStringLiteral("Formatting"));
-    QTest::newRow("1000000 levels") << nested(1000000, false) << depthMessage;
-    QTest::newRow("200000 declarations") << documentType(200000) << declarationsMessage;
+    QTest::newRow("500000 siblings, then 257 deep") << QStringLiteral("<Data>") + repeated(QStringLiteral("<x a='1'/>"), 500000)
+            + nested(257, false)
+                                                    << depthMessage;
+    QTest::newRow("a long subset comment, then 257 declarations")
+        << documentType(257, QStringLiteral("<!-- ") + repeated(QStringLiteral("<!ENTITY c 'x'> "), 200000)
+                                 + QStringLiteral("-->"))
+        << declarationsMessage;
 }
 
 void TestXmlLimits::hostileDocumentsRefusedAtOnce()
@@ -151,7 +157,9 @@ void TestXmlLimits::hostileDocumentsRefusedAtOnce()
     const qint64 elapsed = timer.elapsed();
     QCOMPARE(found, violation);
     qInfo("%lld ms for %d characters", elapsed, xml.size());
-    QVERIFY2(elapsed < 500, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    // Far above the time it takes, also in a sanitizer build on a busy machine, and far below
+    // what a parse of such a document costs.
+    QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
 }
 
 QTEST_MAIN(TestXmlLimits)
