@@ -6,18 +6,19 @@
 
 namespace {
 
-// QDomNamedNodeMap::item(i) walks the attribute table from its start, so visiting n attributes
-// by index costs n²/2 steps: nothing for the few dozen of a template's elements, some 90 ms
-// for 4,096. Larger elements are read from a shallow copy instead, taking its first attribute
-// and removing it, which visits each attribute once.
-constexpr int indexedWalkLimit = 64;
+// More attributes than a template's elements carry. QDomNamedNodeMap::item(i) walks the
+// attribute table from its start, so visiting n attributes by index costs n²/2 steps: nothing
+// for a few dozen, some 90 ms for 4,096. Larger elements are read from a shallow copy instead,
+// taking its first attribute and removing it, which visits each attribute once, and are looked
+// up through a hash.
+constexpr int manyAttributes = 64;
 
 template <typename Visit>
 void forEachAttribute(const QDomElement &element, Visit visit)
 {
     const QDomNamedNodeMap attributes = element.attributes();
     const int count = attributes.count();
-    if (count <= indexedWalkLimit) {
+    if (count <= manyAttributes) {
         for (int i = 0; i < count; ++i)
             visit(attributes.item(i).toAttr());
         return;
@@ -38,20 +39,32 @@ void forEachAttribute(const QDomElement &element, Visit visit)
 AttributeIndex::AttributeIndex(const QDomElement &element)
     : m_tagName(element.tagName())
 {
+    m_attributes.reserve(element.attributes().count());
     forEachAttribute(element, [this](const QDomAttr &attr) {
-        if (attr.isNull())
-            return;
-        const QString lower = attr.name().toLower();
-        if (!m_first.contains(lower))
-            m_first.insert(lower, m_attributes.size());
-        m_attributes.append(qMakePair(attr.name(), attr.value()));
+        if (!attr.isNull())
+            m_attributes.append({attr.name().toLower(), attr.name(), attr.value()});
     });
+    if (m_attributes.size() <= manyAttributes)
+        return;
+    m_first.reserve(m_attributes.size());
+    for (int i = 0; i < m_attributes.size(); ++i) {
+        if (!m_first.contains(m_attributes.at(i).lowerName))
+            m_first.insert(m_attributes.at(i).lowerName, i);
+    }
 }
 
 const QString *AttributeIndex::find(const QString &name) const
 {
-    const auto it = m_first.constFind(name.toLower());
-    return it == m_first.constEnd() ? nullptr : &m_attributes.at(it.value()).second;
+    const QString lower = name.toLower();
+    if (m_first.isEmpty()) {
+        for (const Attribute &attribute : m_attributes) {
+            if (attribute.lowerName == lower)
+                return &attribute.value;
+        }
+        return nullptr;
+    }
+    const auto it = m_first.constFind(lower);
+    return it == m_first.constEnd() ? nullptr : &m_attributes.at(it.value()).value;
 }
 
 bool AttributeIndex::has(const QString &name) const
@@ -103,11 +116,11 @@ double AttributeIndex::doubleValue(const QString &name, double defaultValue) con
 
 QStringList AttributeIndex::spellings(const QString &name) const
 {
-    const QString wanted = name.toLower();
+    const QString lower = name.toLower();
     QStringList names;
-    for (const auto &attribute : m_attributes) {
-        if (attribute.first.toLower() == wanted)
-            names.append(attribute.first);
+    for (const Attribute &attribute : m_attributes) {
+        if (attribute.lowerName == lower)
+            names.append(attribute.name);
     }
     return names;
 }

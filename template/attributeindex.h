@@ -3,7 +3,6 @@
 
 #include <QDomElement>
 #include <QHash>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -33,11 +32,20 @@ public:
     QStringList spellings(const QString &name) const;
 
 private:
+    struct Attribute
+    {
+        QString lowerName;
+        QString name;
+        QString value;
+    };
+
     const QString *find(const QString &name) const;
 
     QString m_tagName;
-    QVector<QPair<QString, QString>> m_attributes; // name and value, in attribute order
-    QHash<QString, int> m_first;                   // lower-cased name: its first attribute
+    QVector<Attribute> m_attributes; // in attribute order
+    // Lower-cased name to its first attribute, only for elements of many attributes: for a
+    // template's few dozen a search of the list is as quick and allocates nothing.
+    QHash<QString, int> m_first;
 };
 
 #endif

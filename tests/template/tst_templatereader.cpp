@@ -1035,13 +1035,22 @@ void TestTemplateReader::hugeDocument()
                          .arg(i % 9 + 1)
                          .arg(i);
     }
+    const QString xml = request(records, labelsXml, QStringLiteral("Width=\"100\" Height=\"100\""));
+    // Measured against the DOM parse of the same text, which the read cannot be faster than,
+    // so that the bound holds in a sanitizer build and on a busy machine alike: the read takes
+    // about three times the parse.
     QElapsedTimer timer;
     timer.start();
-    const Result r = readText(request(records, labelsXml, QStringLiteral("Width=\"100\" Height=\"100\"")));
+    QDomDocument document;
+    QVERIFY(document.setContent(xml));
+    const qint64 parse = timer.elapsed();
+    timer.restart();
+    const Result r = readText(xml);
     const qint64 elapsed = timer.elapsed();
     QVERIFY2(r.ok, qPrintable(r.error));
-    QVERIFY2(elapsed < 20000, qPrintable(QString::number(elapsed)));
-    qInfo("read %d records and %d labels in %lld ms", int(r.tmpl.records().size()), int(r.labels.size()), elapsed);
+    qInfo("read %d records and %d labels in %lld ms, parse %lld ms", int(r.tmpl.records().size()),
+          int(r.labels.size()), elapsed, parse);
+    QVERIFY2(elapsed < 10 * parse + 100, qPrintable(QStringLiteral("read %1 ms, parse %2 ms").arg(elapsed).arg(parse)));
     QCOMPARE(r.tmpl.records().size(), 4 * count);
     QCOMPARE(r.tmpl.records().first().type(), int(RecordEntry::Rfid));
     QCOMPARE(r.tmpl.records().last().record()->fieldName(), QStringLiteral("B%1").arg(count - 1));
