@@ -169,7 +169,7 @@ bool paintEan13Digits(QPainter &painter, const EanText &text, int x0, int x1, in
 void paintAddOnDigits(QPainter &painter, const ZintSymbol &addOn, const QFontMetricsF &metrics, int xa, int m)
 {
     const QString digits = addOn.text();
-    const QRectF above(xa, 0, addOn.width() * m, truncDots(measureText(metrics, digits).height()));
+    const QRectF above(xa, 0, qint64(addOn.width()) * m, truncDots(measureText(metrics, digits).height()));
     paintInBox(painter, above, Qt::AlignCenter, digits);
 }
 
