@@ -3,12 +3,11 @@
 
 #include "attributeindex.h"
 
+#include "parsetiming.h"
+
 #include <QDomDocument>
-#include <QElapsedTimer>
 #include <QSet>
 #include <QtTest>
-
-#include <climits>
 
 namespace {
 
@@ -144,27 +143,19 @@ void TestAttributeIndex::typedValues()
 void TestAttributeIndex::manyAttributesReadInOnePass()
 {
     // Read by position, 4,096 attributes take some eighteen times what their parse does; read
-    // in one pass, about twice. The fastest of three runs of each counts, so that a busy moment
-    // of the machine does not.
+    // in one pass, about twice.
     QString xml = QStringLiteral("<Record");
     for (int i = 0; i < 4096; ++i)
         xml += QStringLiteral(" a%1=\"v%1\"").arg(i);
     xml += QStringLiteral("/>");
-    qint64 parse = LLONG_MAX;
-    qint64 index = LLONG_MAX;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        QDomDocument document;
-        QVERIFY(document.setContent(xml));
-        parse = qMin(parse, timer.nsecsElapsed());
-        timer.restart();
-        const AttributeIndex read(document.documentElement());
-        index = qMin(index, timer.nsecsElapsed());
-        QCOMPARE(read.count(), 4096);
-    }
-    qInfo("index %lld ms, parse %lld ms", index / 1000000, parse / 1000000);
-    QVERIFY2(index < 6 * parse, qPrintable(QStringLiteral("index %1 ms, parse %2 ms").arg(index / 1000000).arg(parse / 1000000)));
+    int count = 0;
+    const ParseTiming timing = timeAgainstParse(xml, [&](const QDomDocument &document) {
+        count = AttributeIndex(document.documentElement()).count();
+    });
+    QCOMPARE(count, 4096);
+    qInfo("index %lld ms, parse %lld ms", timing.workMs(), timing.parseMs());
+    QVERIFY2(timing.work < 6 * timing.parse,
+             qPrintable(QStringLiteral("index %1 ms, parse %2 ms").arg(timing.workMs()).arg(timing.parseMs())));
 }
 
 QTEST_MAIN(TestAttributeIndex)

@@ -7,6 +7,7 @@
 #include "formatting.h"
 #include "imagerecord.h"
 #include "labeldata.h"
+#include "parsetiming.h"
 #include "rfidrecord.h"
 #include "textrecord.h"
 
@@ -907,27 +908,16 @@ void TestTemplateReader::elementsAtTheLimit()
     }
     const QString xml = request(records, QStringLiteral("<Label>") + values + QStringLiteral("</Label>"));
 
-    // The fastest of three runs of each, so that a busy moment of the machine does not count.
-    qint64 parse = LLONG_MAX;
-    qint64 read = LLONG_MAX;
     Result r;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        QDomDocument document;
-        QVERIFY(document.setContent(xml));
-        parse = qMin(parse, timer.nsecsElapsed());
-        timer.restart();
-        r = readText(xml);
-        read = qMin(read, timer.nsecsElapsed());
-    }
+    const ParseTiming timing = timeAgainstParse(xml, [&](const QDomDocument &) { r = readText(xml); });
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.tmpl.records().size(), count);
     QCOMPARE(asText(r.tmpl.records().last()).fontSize(), 9);
     QCOMPARE(r.labels.first().values().size(), count);
     QCOMPARE(r.labels.first().values().last().value(), QStringLiteral("v%1").arg(count - 1));
-    qInfo("read %lld ms, parse %lld ms, for %d characters", read / 1000000, parse / 1000000, xml.size());
-    QVERIFY2(read < 15 * parse, qPrintable(QStringLiteral("read %1 ms, parse %2 ms").arg(read / 1000000).arg(parse / 1000000)));
+    qInfo("read %lld ms, parse %lld ms, for %d characters", timing.workMs(), timing.parseMs(), xml.size());
+    QVERIFY2(timing.work < 15 * timing.parse,
+             qPrintable(QStringLiteral("read %1 ms, parse %2 ms").arg(timing.workMs()).arg(timing.parseMs())));
 }
 
 void TestTemplateReader::manyDeclarations_data()
