@@ -6,6 +6,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <utility>
 
 bool isDigitsOnly(const QByteArray &bytes)
 {
@@ -18,14 +19,6 @@ bool isDigitsOnly(const QByteArray &bytes)
 
 namespace {
 
-char gs1CheckDigit(const QByteArray &digits)
-{
-    int sum = 0;
-    for (int i = 0; i < digits.size(); ++i)
-        sum += (digits.at(i) - '0') * (i % 2 == 0 ? 3 : 1);
-    return char('0' + (10 - sum % 10) % 10);
-}
-
 QByteArray padGs1Fields(const QByteArray &bytes, bool withCheckDigit)
 {
     QList<QByteArray> pieces = bytes.split('[');
@@ -33,7 +26,7 @@ QByteArray padGs1Fields(const QByteArray &bytes, bool withCheckDigit)
         const bool sscc = piece.size() == 20 && piece.startsWith("00]") && isDigitsOnly(piece.mid(3));
         const bool gtin = piece.size() == 16 && piece.startsWith("01]") && isDigitsOnly(piece.mid(3));
         if (sscc || gtin)
-            piece.append(withCheckDigit ? gs1CheckDigit(piece.mid(3)) : '0');
+            piece.append(withCheckDigit ? barcode::gs1CheckDigit(piece.mid(3)) : '0');
     }
     return pieces.join('[');
 }
@@ -47,14 +40,9 @@ QByteArray fixGs1AiLength(const QByteArray &bytes)
 
 namespace barcode {
 
-namespace {
+using namespace rendering;
 
-int saturate(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int>(qBound(-dotLimit, value, dotLimit));
-}
+namespace {
 
 // The digits of the first "[ai]" field, as [begin, end) offsets into the bytes, or false.
 bool findAiField(const QByteArray &bytes, const char *ai, int &begin, int &end)
@@ -72,19 +60,12 @@ bool findAiField(const QByteArray &bytes, const char *ai, int &begin, int &end)
 
 } // namespace
 
-int floorDots(double value)
+char gs1CheckDigit(const QByteArray &digits)
 {
-    return saturate(std::floor(value));
-}
-
-int ceilDots(double value)
-{
-    return saturate(std::ceil(value));
-}
-
-int truncDots(double value)
-{
-    return saturate(std::trunc(value));
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i)
+        sum += (digits.at(i) - '0') * (i % 2 == 0 ? 3 : 1);
+    return char('0' + (10 - sum % 10) % 10);
 }
 
 int automaticWidth(qint64 dots, float d)
@@ -93,6 +74,14 @@ int automaticWidth(qint64 dots, float d)
     if (w < dotLimit && mmToDots(w, d) < dots)
         ++w; // single-precision rounding
     return w;
+}
+
+void barcodeBox(const labels::BarcodeRecord &record, int &w, int &h)
+{
+    w = record.width();
+    h = truncDots(record.height());
+    if (isAcross(record.orientation()) && w != -1)
+        std::swap(w, h);
 }
 
 QByteArray gs1Brackets(const QByteArray &bytes)
@@ -131,16 +120,11 @@ QByteArray applyGs1CheckDigit(const QByteArray &bytes)
     }
     if (end - begin < length)
         return bytes; // too short to carry the digit; zint reports the length
-    const int last = begin + length - 1;
-    int sum = 0;
-    for (int i = begin; i < last; ++i) {
-        const char c = bytes.at(i);
-        if (c < '0' || c > '9')
-            return bytes; // not a number; zint reports the data
-        sum += (c - '0') * (((i - begin) % 2 == 0) ? 3 : 1);
-    }
+    const QByteArray digits = bytes.mid(begin, length - 1);
+    if (!isDigitsOnly(digits))
+        return bytes; // not a number; zint reports the data
     QByteArray result = bytes;
-    result[last] = char('0' + (10 - sum % 10) % 10);
+    result[begin + length - 1] = gs1CheckDigit(digits);
     return result;
 }
 
@@ -151,23 +135,18 @@ QByteArray completeGs1AiLength(const QByteArray &bytes)
 
 QFont textFont(int pointSize)
 {
-    QFont font(QStringLiteral("Arial"));
-    if (pointSize > 0)
-        font.setPointSize(qMin(pointSize, 4096));
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
+    return printerFont(QStringLiteral("Arial"), qMin(pointSize, 4096));
 }
 
 QFontMetricsF textMetrics(int pointSize, float dotsPerMm)
 {
-    // The metrics take the resolution of the device at construction and keep no reference to it.
+    // The metrics take the resolution of the device at construction and keep no reference to
+    // it. They measure the font as the drawing rule gives it, without the drawing's strategy.
     QImage scratch(1, 1, QImage::Format_RGB32);
-    const int dotsPerMeter = qMax(1, ceilDots(static_cast<double>(dotsPerMm) * 1000));
-    scratch.setDotsPerMeterX(dotsPerMeter);
-    scratch.setDotsPerMeterY(dotsPerMeter);
-    QFont font(QStringLiteral("Arial"));
-    if (pointSize > 0)
-        font.setPointSize(qMin(pointSize, 4096));
+    scratch.setDotsPerMeterX(dotsPerMeter(dotsPerMm));
+    scratch.setDotsPerMeterY(dotsPerMeter(dotsPerMm));
+    QFont font = textFont(pointSize);
+    font.setStyleStrategy(QFont::PreferDefault);
     return QFontMetricsF(font, &scratch);
 }
 
@@ -180,18 +159,6 @@ QSizeF measureText(const QFontMetricsF &metrics, const QString &text)
 QSizeF measureText(const QString &text, int pointSize, float dotsPerMm)
 {
     return measureText(textMetrics(pointSize, dotsPerMm), text);
-}
-
-QImage newImage(int w, int h, float dotsPerMm)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    if (image.isNull())
-        return image;
-    image.fill(Qt::transparent);
-    const int dotsPerMeter = qMax(1, ceilDots(static_cast<double>(dotsPerMm) * 1000));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    return image;
 }
 
 QImage turned(const QImage &image, int orientation)
@@ -208,6 +175,12 @@ QImage turned(const QImage &image, int orientation)
     QTransform turn;
     turn.rotate(angle);
     return image.transformed(turn, Qt::FastTransformation);
+}
+
+int barLength(int b, int m)
+{
+    // The cap adds half the pen below b; the raster engine covers a half dot whole.
+    return qMax(0, b + (m + 1) / 2);
 }
 
 int growWhileBelow(int start, qint64 count, qint64 extra, qint64 limit)

@@ -1,6 +1,6 @@
 #include "labelrenderer.h"
 
-#include "barcodesupport.h"
+#include "rendersupport.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -13,30 +13,9 @@
 
 #include <cmath>
 
+using namespace rendering;
+
 namespace {
-
-// Dot coordinates and sizes stay within this range, so that rectangle arithmetic on them
-// cannot overflow; anything that large is far outside any canvas the renderer allocates.
-constexpr double coordinateLimit = double(1 << 24);
-
-int toDots(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int>(qBound(-coordinateLimit, std::floor(value), coordinateLimit));
-}
-
-// floor(mm × dotsPerMm) with the product in single precision.
-int floorDotsF(float mm, float dotsPerMm)
-{
-    return toDots(static_cast<double>(mm * dotsPerMm));
-}
-
-// floor(mm × dotsPerMm) with the product in double precision.
-int floorDotsD(double mm, float dotsPerMm)
-{
-    return toDots(mm * static_cast<double>(dotsPerMm));
-}
 
 bool orientationIs(int orientation, int magnitude)
 {
@@ -134,8 +113,7 @@ QString LabelRenderer::recordValue(const labels::LabelData &data, const labels::
 
 QRect LabelRenderer::placeOnLabel(const labels::BaseRecord &record, int w, int h) const
 {
-    return QRect(floorDotsF(static_cast<float>(record.left()), m_dotsPerMm),
-                 floorDotsF(static_cast<float>(record.top()), m_dotsPerMm), w, h);
+    return QRect(mmToDots(record.left(), m_dotsPerMm), mmToDots(record.top(), m_dotsPerMm), w, h);
 }
 
 bool LabelRenderer::isOutsideLabel(const QRect &rect) const
@@ -146,8 +124,7 @@ bool LabelRenderer::isOutsideLabel(const QRect &rect) const
     // origin compares equal to it, which would let a field of no size pass silently.
     if (rect.isEmpty())
         return true;
-    const QRect label(0, 0, floorDotsF(static_cast<float>(m_width), m_dotsPerMm),
-                      floorDotsF(static_cast<float>(m_height), m_dotsPerMm));
+    const QRect label(0, 0, mmToDots(m_width, m_dotsPerMm), mmToDots(m_height, m_dotsPerMm));
     return rect.intersected(label) != rect;
 }
 
@@ -200,8 +177,8 @@ QImage LabelRenderer::renderText(const labels::LabelData &data, const labels::Te
     if (value.isEmpty())
         return QImage();
 
-    const int W = floorDotsD(record.width(), m_dotsPerMm);
-    const int H = floorDotsD(record.height(), m_dotsPerMm);
+    const int W = mmToDotsDouble(record.width(), m_dotsPerMm);
+    const int H = mmToDotsDouble(record.height(), m_dotsPerMm);
     // The bounds test comes before any drawing: its outcome does not depend on the drawing.
     if (isOutsideLabel(placeOnLabel(record, W, H)))
         return fail(QObject::tr("Field \"%1\" out of bounds").arg(record.fieldName()));
@@ -211,7 +188,7 @@ QImage LabelRenderer::renderText(const labels::LabelData &data, const labels::Te
         return fail(QObject::tr("Field \"%1\" is too large").arg(record.fieldName()));
 
     // Transparent, with the printer's resolution so that point sizes scale to it.
-    QImage image = barcode::newImage(W, H, m_dotsPerMm);
+    QImage image = newImage(W, H, m_dotsPerMm);
     if (image.isNull())
         return fail(QObject::tr("Field \"%1\" is too large").arg(record.fieldName()));
 
@@ -226,9 +203,8 @@ QImage LabelRenderer::renderText(const labels::LabelData &data, const labels::Te
     }
 
     const int orientation = record.orientation();
-    QRect box(0, 0, W, H);
-    if (orientationIs(orientation, 90) || orientationIs(orientation, 270))
-        box = QRect(0, 0, H, W);
+    const bool across = orientationIs(orientation, 90) || orientationIs(orientation, 270);
+    QRect box(0, 0, across ? H : W, across ? W : H);
     int flags = textAlignment(orientation, record.align(), record.valign());
     inset = qBound(0, inset, qMax(box.width(), box.height()));
     box.adjust(inset, inset, -inset, -inset);
@@ -238,31 +214,19 @@ QImage LabelRenderer::renderText(const labels::LabelData &data, const labels::Te
     else
         flags |= Qt::TextSingleLine;
 
-    QFont font(record.fontName().isEmpty() ? m_defaultFont : record.fontName());
-    if (record.fontSize() > 0)
-        font.setPointSize(record.fontSize());
+    QFont font = printerFont(record.fontName().isEmpty() ? m_defaultFont : record.fontName(), record.fontSize());
     const labels::TextRecord::FontStyle style = record.fontStyle();
     font.setBold(style & labels::TextRecord::Bold);
     font.setItalic(style & labels::TextRecord::Italic);
     font.setStrikeOut(style & labels::TextRecord::StrikeOut);
     font.setUnderline(style & labels::TextRecord::Underline);
-    font.setStyleStrategy(QFont::NoAntialias);
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(font);
     painter.setBrush(QBrush(Qt::black, Qt::SolidPattern));
-    if (orientation == 90) {
-        painter.translate(0, H);
-        painter.rotate(-90);
-    } else if (orientation == 270) {
-        painter.translate(W, 0);
-        painter.rotate(90);
-    } else if (orientation == 180) {
-        painter.translate(W, H);
-        painter.rotate(180);
-    }
+    turnPainter(painter, orientation, across ? H : W, across ? W : H);
     if (box.isValid()) {
         painter.setClipRect(box);
         painter.drawText(box, flags, value);
@@ -321,27 +285,25 @@ QImage LabelRenderer::renderImage(const labels::LabelData &data, const labels::I
             w = naturalW;
         if (h == 0)
             h = naturalH;
-        scaledW = floorDotsF(static_cast<float>(w), m_dotsPerMm);
-        scaledH = floorDotsF(static_cast<float>(h), m_dotsPerMm);
+        scaledW = mmToDots(w, m_dotsPerMm);
+        scaledH = mmToDots(h, m_dotsPerMm);
     } else {
         // On its side the record's width runs along the label's y axis and its stored fractions
         // count. A size of 0 takes the turned image's own, as upright, rather than drawing an
         // empty frame in place of the image.
-        scaledW = record.height() == 0 ? floorDotsF(static_cast<float>(naturalW), m_dotsPerMm)
-                                       : floorDotsD(record.height(), m_dotsPerMm);
-        scaledH = record.width() == 0 ? floorDotsF(static_cast<float>(naturalH), m_dotsPerMm)
-                                      : floorDotsD(record.width(), m_dotsPerMm);
+        scaledW = record.height() == 0 ? mmToDots(naturalW, m_dotsPerMm) : mmToDotsDouble(record.height(), m_dotsPerMm);
+        scaledH = record.width() == 0 ? mmToDots(naturalH, m_dotsPerMm) : mmToDotsDouble(record.width(), m_dotsPerMm);
     }
 
     const labels::BorderAttrs border = record.border();
     double inset = border.width();
     if (border.style() == labels::BorderAttrs::Double)
         inset = std::trunc(static_cast<double>(m_dotsPerMm) * (border.width() * 1.4) * 3 / 8);
-    const int i = toDots(inset + 5);
+    const int i = floorDots(inset + 5);
     const qint64 innerW = qMax(0, scaledW);
     const qint64 innerH = qMax(0, scaledH);
-    const int resultW = toDots(static_cast<double>(innerW + 2 * qint64(i)));
-    const int resultH = toDots(static_cast<double>(innerH + 2 * qint64(i)));
+    const int resultW = floorDots(static_cast<double>(innerW + 2 * qint64(i)));
+    const int resultH = floorDots(static_cast<double>(innerH + 2 * qint64(i)));
 
     if (isOutsideLabel(placeOnLabel(record, resultW, resultH)))
         return fail(QObject::tr("Field \"%1\" out of bounds").arg(record.fieldName()));
@@ -370,8 +332,8 @@ QImage LabelRenderer::renderLabel(const labels::Formatting &tmpl, const labels::
 {
     m_width = tmpl.width();
     m_height = tmpl.height();
-    const int canvasW = floorDotsF(static_cast<float>(m_width), m_dotsPerMm);
-    const int canvasH = floorDotsF(static_cast<float>(m_height), m_dotsPerMm);
+    const int canvasW = mmToDots(m_width, m_dotsPerMm);
+    const int canvasH = mmToDots(m_height, m_dotsPerMm);
     // A canvas of absurd size would exhaust memory; one of no size cannot hold a field.
     if ((canvasW > 0 && canvasH > 0 && !fitsImageLimits(canvasW, canvasH)))
         return fail(QObject::tr("Label size %1 x %2 mm is too large to print").arg(m_width).arg(m_height));

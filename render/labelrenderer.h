@@ -84,6 +84,8 @@ private:
     bool checkBarcodeAscii(const QString &value, const labels::BarcodeRecord &record);
     // Allocation guard and bounds test of a finished barcode box (label orientation, dots).
     bool checkBarcodeBox(const labels::BarcodeRecord &record, qint64 w, qint64 h, qint64 imageW, qint64 imageH);
+    // The same for an image W by H dots in barcode coordinates, turned to the record's orientation.
+    bool checkUprightBox(const labels::BarcodeRecord &record, int W, int H);
     QImage renderEanFamily(int family, ZintSymbol &main, const labels::LabelData &data,
                            const labels::BarcodeRecord &record);
     QImage renderMatrixSymbol(ZintSymbol &symbol, const labels::LabelData &data, const labels::BarcodeRecord &record,

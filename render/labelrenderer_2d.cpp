@@ -9,32 +9,14 @@
 #include <zint.h>
 
 using namespace barcode;
-
-namespace {
-
-// Turns the painter so that the symbol is drawn upright in an SW by SH space.
-void turnPainter(QPainter &painter, int orientation, int SW, int SH)
-{
-    if (orientation == 90) {
-        painter.translate(0, SW);
-        painter.rotate(-90);
-    } else if (orientation == 180) {
-        painter.translate(SW, SH);
-        painter.rotate(180);
-    } else if (orientation == 270) {
-        painter.translate(SH, 0);
-        painter.rotate(90);
-    }
-}
-
-} // namespace
+using namespace rendering;
 
 QImage LabelRenderer::renderCode16k(ZintSymbol &symbol, const labels::LabelData &data,
                                     const labels::BarcodeRecord &record)
 {
     const float d = m_dotsPerMm;
     const int orientation = record.orientation();
-    const bool across = orientation == 90 || orientation == 270;
+    const bool across = isAcross(orientation);
     const int Z = floorDots(static_cast<double>(2.0f * d));
     const int S = floorDots(static_cast<double>(d / 2.0f));
     int m = 1;
@@ -125,7 +107,7 @@ QImage LabelRenderer::renderMatrixSymbol(ZintSymbol &symbol, const labels::Label
 {
     const float d = m_dotsPerMm;
     const int orientation = record.orientation();
-    const bool across = orientation == 90 || orientation == 270;
+    const bool across = isAcross(orientation);
     const bool pdf = symbol.symbology() == BARCODE_PDF417;
     const bool dataMatrix = symbol.symbology() == BARCODE_DATAMATRIX;
 

@@ -8,9 +8,8 @@
 
 #include <zint.h>
 
-#include <utility>
-
 using namespace barcode;
+using namespace rendering;
 
 QImage LabelRenderer::renderBarcode(const labels::LabelData &data, const labels::BarcodeRecord &record)
 {
@@ -125,6 +124,12 @@ bool LabelRenderer::checkBarcodeBox(const labels::BarcodeRecord &record, qint64 
     return true;
 }
 
+bool LabelRenderer::checkUprightBox(const labels::BarcodeRecord &record, int W, int H)
+{
+    const bool across = isAcross(record.orientation());
+    return checkBarcodeBox(record, across ? H : W, across ? W : H, W, H);
+}
+
 QImage LabelRenderer::renderLinearBarcode(ZintSymbol &symbol, const labels::LabelData &data,
                                           const labels::BarcodeRecord &record)
 {
@@ -146,6 +151,15 @@ QImage LabelRenderer::renderLinearBarcode(ZintSymbol &symbol, const labels::Labe
         return QImage();
     if (itf && !isDigitsOnly(bytes))
         return fail(QObject::tr("Field \"%1\" This type of bar code must contain digits only").arg(record.fieldName()));
+    if (itf && bytes.size() == 14) {
+        // A GTIN-14 as users hold it ends in its check digit, which zint adds to 13 digits
+        // itself: the right one is dropped, a wrong one refused rather than replaced.
+        const char expected = gs1CheckDigit(bytes.left(13));
+        if (bytes.at(13) != expected)
+            return fail(QObject::tr("Field \"%1\" Invalid check digit '%2', expecting '%3'")
+                            .arg(record.fieldName(), QChar(bytes.at(13)), QChar(expected)));
+        bytes.chop(1);
+    }
     if (gs1 && record.checkSymbol())
         bytes = applyGs1CheckDigit(fixGs1AiLength(bytes));
     if (!encodeBarcode(symbol, bytes, record))
@@ -156,12 +170,9 @@ QImage LabelRenderer::renderLinearBarcode(ZintSymbol &symbol, const labels::Labe
     const double TW = textSize.width();
     const double TH = hri ? textSize.height() : 0.0;
 
-    // Barcode coordinates: w along the symbol, h along the bars. An automatic width stays
-    // automatic when the field is turned; the record's height is then the bar height.
-    int w = record.width();
-    int h = truncDots(record.height());
-    if ((orientation == 90 || orientation == 270) && w != -1)
-        std::swap(w, h);
+    int w = 0;
+    int h = 0;
+    barcodeBox(record, w, h);
 
     const float hd = static_cast<float>(h) * d;
     if (!hri && hd < q)
@@ -194,8 +205,7 @@ QImage LabelRenderer::renderLinearBarcode(ZintSymbol &symbol, const labels::Labe
 
     const int W = mmToDots(w, d);
     const int H = mmToDots(h, d);
-    const bool across = orientation == 90 || orientation == 270;
-    if (!checkBarcodeBox(record, across ? H : W, across ? W : H, W, H))
+    if (!checkUprightBox(record, W, H))
         return QImage();
 
     QImage image = newImage(W, H, d);
@@ -217,7 +227,7 @@ QImage LabelRenderer::renderLinearBarcode(ZintSymbol &symbol, const labels::Labe
     // column: bars centred on the column would lose half a bar at a tight left edge.
     const int o = int((W - N * m) / 2);
     const int x0 = itf ? o + 12 * m : o;
-    const int barHeight = qMax(0, b + m / 2);
+    const int barHeight = barLength(b, m);
     for (int i = 0; i < symbol.width(); ++i) {
         if (moduleIsSet(symbol, 0, i))
             painter.fillRect(x0 + i * m, 0, m, barHeight, Qt::black);

@@ -8,9 +8,8 @@
 
 #include <zint.h>
 
-#include <utility>
-
 using namespace barcode;
+using namespace rendering;
 
 namespace {
 
@@ -33,15 +32,6 @@ void paintStackedLayout(QPainter &painter, const ZintSymbol &symbol, int x0, int
                 fillModule(painter, symbol, 4 * g + 1 + i, c, x, g * (3 * m + r) + r + i * m, m, m);
         }
     }
-}
-
-// Barcode coordinates of the record's box: an automatic width stays automatic when turned.
-void barcodeBox(const labels::BarcodeRecord &record, int &w, int &h)
-{
-    w = record.width();
-    h = truncDots(record.height());
-    if ((record.orientation() == 90 || record.orientation() == 270) && w != -1)
-        std::swap(w, h);
 }
 
 } // namespace
@@ -108,8 +98,7 @@ QImage LabelRenderer::renderDataBar(ZintSymbol &symbol, const labels::LabelData 
 
     const int W = mmToDots(w, d);
     const int H = mmToDots(h, d);
-    const bool across = orientation == 90 || orientation == 270;
-    if (!checkBarcodeBox(record, across ? H : W, across ? W : H, W, H))
+    if (!checkUprightBox(record, W, H))
         return QImage();
 
     QImage image = newImage(W, H, d);
@@ -132,7 +121,7 @@ QImage LabelRenderer::renderDataBar(ZintSymbol &symbol, const labels::LabelData 
             fillModule(painter, symbol, 4, c, x, r + 3 * m, m, r);
         }
     } else {
-        const int barHeight = qMax(0, A + m / 2);
+        const int barHeight = barLength(A, m);
         for (int c = 0; c < symbol.width(); ++c) {
             if (moduleIsSet(symbol, 0, c))
                 painter.fillRect(x0 + c * m, 0, m, barHeight, Qt::black);
@@ -238,7 +227,7 @@ QImage LabelRenderer::renderDataBarExpandedStacked(ZintSymbol &symbol, const lab
     const float d = m_dotsPerMm;
     const bool hri = record.printHri();
     const int orientation = record.orientation();
-    const bool across = orientation == 90 || orientation == 270;
+    const bool across = isAcross(orientation);
     const int m = ceilDots(static_cast<double>(d * 0.25f));
 
     const QString value = recordValue(data, record);
@@ -300,7 +289,7 @@ QImage LabelRenderer::renderDataBarExpandedStacked(ZintSymbol &symbol, const lab
     const int TH = truncDots(keptSizes.at(2));
     const int W = mmToDots(w, d);
     const int H = mmToDots(h, d);
-    if (!checkBarcodeBox(record, across ? H : W, across ? W : H, W, H))
+    if (!checkUprightBox(record, W, H))
         return QImage();
     m_errorText = previousError;
 

@@ -1,5 +1,6 @@
 #include "abstractrecord.h"
 
+#include "attributeindex.h"
 #include "xmlformatexception.h"
 #include "xmlhelpers.h"
 
@@ -36,16 +37,21 @@ void AbstractRecord::writeXml(QDomElement &element) const
 
 void AbstractRecord::readXml(const QDomElement &element)
 {
-    if (!hasAttributeNoCase(element, QStringLiteral("fieldname")))
-        throw XmlFormatException(noAttributeMessage().arg(QStringLiteral("fieldname"), element.tagName()));
+    readAttributes(AttributeIndex(element));
+}
 
-    const QString id = attributeNoCase(element, QStringLiteral("id"));
+void AbstractRecord::readAttributes(const AttributeIndex &attributes)
+{
+    if (!attributes.has(QStringLiteral("fieldname")))
+        throw XmlFormatException(noAttributeMessage().arg(QStringLiteral("fieldname"), attributes.tagName()));
+
+    const QString id = attributes.value(QStringLiteral("id"));
     m_id = id.isEmpty() ? generateId() : id;
-    m_fieldName = attributeNoCase(element, QStringLiteral("fieldname"));
-    m_isStatic = boolAttribute(element, QStringLiteral("static"), false);
-    if (m_isStatic && !hasAttributeNoCase(element, QStringLiteral("value")))
+    m_fieldName = attributes.value(QStringLiteral("fieldname"));
+    m_isStatic = attributes.boolValue(QStringLiteral("static"), false);
+    if (m_isStatic && !attributes.has(QStringLiteral("value")))
         throw XmlFormatException(noAttributeMessage().arg(QStringLiteral("value"), m_fieldName));
-    m_value = attributeNoCase(element, QStringLiteral("value"));
+    m_value = attributes.value(QStringLiteral("value"));
 }
 
 QDomElement AbstractRecord::toElement(QDomElement &element) const

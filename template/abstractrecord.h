@@ -4,6 +4,8 @@
 #include <QDomElement>
 #include <QString>
 
+class AttributeIndex;
+
 namespace labels {
 
 // One field of a template. Records are owned by value or through a RecordEntry, whose
@@ -33,6 +35,11 @@ public:
 
     // 32 lower-case hex digits from a fresh UUID, never starting with a digit.
     static QString generateId();
+
+protected:
+    // The steps of readXml on attributes read once, so that each class of the chain reads
+    // from the same index.
+    void readAttributes(const AttributeIndex &attributes);
 
 private:
     QString m_id;

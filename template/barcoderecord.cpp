@@ -1,5 +1,6 @@
 #include "barcoderecord.h"
 
+#include "attributeindex.h"
 #include "xmlformatexception.h"
 #include "xmlhelpers.h"
 
@@ -34,28 +35,33 @@ BarcodeRecord::BarcodeRecord()
 
 void BarcodeRecord::readXml(const QDomElement &element)
 {
-    BaseRecord::readXml(element);
+    readAttributes(AttributeIndex(element));
+}
+
+void BarcodeRecord::readAttributes(const AttributeIndex &attributes)
+{
+    BaseRecord::readAttributes(attributes);
     for (const char *name : {"type", "height"}) {
-        if (!hasAttributeNoCase(element, QLatin1String(name)))
+        if (!attributes.has(QLatin1String(name)))
             throw XmlFormatException(noAttributeMessage().arg(QLatin1String(name), fieldName()));
     }
-    const QString typeText = attributeNoCase(element, QStringLiteral("type"));
+    const QString typeText = attributes.value(QStringLiteral("type"));
     const int type = typeNames.indexOf(typeText.toLower());
     if (type < 0) {
         const QString where = QObject::tr("%2. Uknown barcode type %1").arg(typeText, fieldName());
         throw XmlFormatException(noAttributeMessage().arg(QStringLiteral("type"), where));
     }
     m_type = type;
-    m_height = doubleAttribute(element, QStringLiteral("height"), 0);
-    m_printHri = boolAttribute(element, QStringLiteral("printhri"), true);
-    if (m_printHri && !hasAttributeNoCase(element, QStringLiteral("fontsize")))
+    m_height = attributes.doubleValue(QStringLiteral("height"), 0);
+    m_printHri = attributes.boolValue(QStringLiteral("printhri"), true);
+    if (m_printHri && !attributes.has(QStringLiteral("fontsize")))
         throw XmlFormatException(noAttributeMessage().arg(QStringLiteral("fontsize"), fieldName()));
-    m_fontSize = intAttribute(element, QStringLiteral("fontsize"), 0);
-    m_checkSymbol = boolAttribute(element, QStringLiteral("checksymbol"), false);
-    m_width = intAttribute(element, QStringLiteral("width"), -1);
-    m_formulaString = attributeNoCase(element, QStringLiteral("formulaString"));
-    m_jsonValue = attributeNoCase(element, QStringLiteral("jsonValue"));
-    m_formula = boolAttribute(element, QStringLiteral("formula"), false);
+    m_fontSize = attributes.intValue(QStringLiteral("fontsize"), 0);
+    m_checkSymbol = attributes.boolValue(QStringLiteral("checksymbol"), false);
+    m_width = attributes.intValue(QStringLiteral("width"), -1);
+    m_formulaString = attributes.value(QStringLiteral("formulaString"));
+    m_jsonValue = attributes.value(QStringLiteral("jsonValue"));
+    m_formula = attributes.boolValue(QStringLiteral("formula"), false);
 }
 
 void BarcodeRecord::writeXml(QDomElement &element) const

@@ -62,6 +62,8 @@ public:
     static const QStringList typeNames;
 
 private:
+    void readAttributes(const AttributeIndex &attributes);
+
     int m_type;
     double m_height;
     bool m_printHri;

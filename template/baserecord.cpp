@@ -1,5 +1,6 @@
 #include "baserecord.h"
 
+#include "attributeindex.h"
 #include "xmlformatexception.h"
 #include "xmlhelpers.h"
 
@@ -44,14 +45,19 @@ void BaseRecord::writeXml(QDomElement &element) const
 
 void BaseRecord::readXml(const QDomElement &element)
 {
-    AbstractRecord::readXml(element);
-    if (!hasAttributeNoCase(element, QStringLiteral("left")))
+    readAttributes(AttributeIndex(element));
+}
+
+void BaseRecord::readAttributes(const AttributeIndex &attributes)
+{
+    AbstractRecord::readAttributes(attributes);
+    if (!attributes.has(QStringLiteral("left")))
         throw XmlFormatException(noAttributeMessage().arg(QStringLiteral("left"), fieldName()));
-    if (!hasAttributeNoCase(element, QStringLiteral("top")))
+    if (!attributes.has(QStringLiteral("top")))
         throw XmlFormatException(noAttributeMessage().arg(QStringLiteral("top"), fieldName()));
-    m_left = doubleAttribute(element, QStringLiteral("left"), 0);
-    m_top = doubleAttribute(element, QStringLiteral("top"), 0);
-    m_orientation = intAttribute(element, QStringLiteral("orientation"), 0);
+    m_left = attributes.doubleValue(QStringLiteral("left"), 0);
+    m_top = attributes.doubleValue(QStringLiteral("top"), 0);
+    m_orientation = attributes.intValue(QStringLiteral("orientation"), 0);
 }
 
 } // namespace labels

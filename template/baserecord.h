@@ -26,6 +26,9 @@ public:
     int orientation() const { return m_orientation; }
     void setOrientation(int orientation) { m_orientation = orientation; }
 
+protected:
+    void readAttributes(const AttributeIndex &attributes);
+
 private:
     double m_left;
     double m_top;

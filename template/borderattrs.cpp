@@ -1,6 +1,6 @@
 #include "borderattrs.h"
 
-#include "xmlhelpers.h"
+#include "attributeindex.h"
 
 #include <QStringList>
 
@@ -24,7 +24,12 @@ QString BorderAttrs::styleName(int style)
 
 void BorderAttrs::readXml(const QDomElement &element)
 {
-    const QString border = attributeNoCase(element, QStringLiteral("border"));
+    readAttributes(AttributeIndex(element));
+}
+
+void BorderAttrs::readAttributes(const AttributeIndex &attributes)
+{
+    const QString border = attributes.value(QStringLiteral("border"));
     if (!border.isEmpty()) {
         const QStringList parts = border.toLower().split(QLatin1Char(' '));
         if (parts.contains(QLatin1String("left")))
@@ -36,8 +41,8 @@ void BorderAttrs::readXml(const QDomElement &element)
         if (parts.contains(QLatin1String("bottom")))
             m_sides |= Bottom;
     }
-    m_width = intAttribute(element, QStringLiteral("borderwidth"), 1);
-    const QString style = attributeNoCase(element, QStringLiteral("borderstyle"), QStringLiteral("solid")).toLower();
+    m_width = attributes.intValue(QStringLiteral("borderwidth"), 1);
+    const QString style = attributes.value(QStringLiteral("borderstyle"), QStringLiteral("solid")).toLower();
     if (!style.isEmpty()) {
         if (style == QLatin1String("dotted"))
             m_style = Dotted;

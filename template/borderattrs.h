@@ -5,6 +5,8 @@
 #include <QFlags>
 #include <QMetaType>
 
+class AttributeIndex;
+
 namespace labels {
 
 // The frame of a text or image field. The width is in dots of the record image.
@@ -27,6 +29,7 @@ public:
 
     // Adds the sides named in "border" (flags already set stay), reads "borderwidth" and "borderstyle".
     void readXml(const QDomElement &element);
+    void readAttributes(const AttributeIndex &attributes);
     void writeXml(QDomElement &element) const;
 
     // The XML word of a style, or an empty string outside 0 to 3.

@@ -1,5 +1,6 @@
 #include "imagerecord.h"
 
+#include "attributeindex.h"
 #include "xmlhelpers.h"
 
 namespace labels {
@@ -14,10 +15,11 @@ ImageRecord::ImageRecord()
 
 void ImageRecord::readXml(const QDomElement &element)
 {
-    m_height = doubleAttribute(element, heightAttribute, 0);
-    m_width = doubleAttribute(element, widthAttribute, 0);
-    BaseRecord::readXml(element);
-    m_border.readXml(element);
+    const AttributeIndex attributes(element);
+    m_height = attributes.doubleValue(heightAttribute, 0);
+    m_width = attributes.doubleValue(widthAttribute, 0);
+    BaseRecord::readAttributes(attributes);
+    m_border.readAttributes(attributes);
 }
 
 void ImageRecord::writeXml(QDomElement &element) const

@@ -1,127 +1,20 @@
 #include "templatereader.h"
 
+#include "attributeindex.h"
 #include "barcoderecord.h"
 #include "imagerecord.h"
 #include "rfidrecord.h"
 #include "textrecord.h"
 #include "xmlformatexception.h"
 #include "xmlhelpers.h"
+#include "xmllimits.h"
 
 #include <QDomDocument>
-#include <QDomNamedNodeMap>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
 
 namespace {
-
-// The format needs four levels and about two dozen attributes per element. The DOM parser
-// recurses once per level (a deep document overflows the stack), and every case-insensitive
-// attribute lookup walks the element's attribute map at a cost growing with the square of its
-// size, so such documents are refused before the DOM sees them. The check is a plain linear
-// scan of the markup: Qt's stream reader compares every attribute with all earlier ones and is
-// itself quadratic on a hostile element.
-const int maxElementDepth = 256;
-const int maxElementAttributes = 64;
-// Qt's parser checks every entity declaration against all earlier ones, so a document type
-// with tens of thousands of declarations takes minutes; templates need none.
-const int maxDeclarations = 256;
-
-// The reason a text exceeds the limits, or an empty string. The scan is exact for well-formed
-// XML; where the text is malformed it stops or guesses, and the DOM parser reports the fault.
-QString limitViolation(const QString &xml)
-{
-    const QChar *const text = xml.constData();
-    const int size = xml.size();
-    const auto startsWith = [&](int at, const char *prefix) {
-        for (int k = 0; prefix[k]; ++k) {
-            if (at + k >= size || text[at + k] != QLatin1Char(prefix[k]))
-                return false;
-        }
-        return true;
-    };
-    const auto skipPast = [&](int from, const QString &end) {
-        const int at = xml.indexOf(end, from);
-        return at < 0 ? size : at + end.size();
-    };
-
-    int depth = 0;
-    int i = 0;
-    while (i < size) {
-        if (text[i] != QLatin1Char('<')) {
-            ++i;
-            continue;
-        }
-        if (startsWith(i, "<!--")) {
-            i = skipPast(i + 4, QStringLiteral("-->"));
-        } else if (startsWith(i, "<![CDATA[")) {
-            i = skipPast(i + 9, QStringLiteral("]]>"));
-        } else if (startsWith(i, "<?")) {
-            i = skipPast(i + 2, QStringLiteral("?>"));
-        } else if (startsWith(i, "<!")) {
-            // A document type declaration, possibly with an internal subset in brackets whose
-            // comments and processing instructions may hold stray quotes.
-            int bracket = 0;
-            int declarations = 0;
-            QChar quote;
-            for (++i; i < size; ++i) {
-                const QChar c = text[i];
-                if (!quote.isNull()) {
-                    if (c == quote)
-                        quote = QChar();
-                } else if (startsWith(i, "<!--")) {
-                    i = skipPast(i + 4, QStringLiteral("-->")) - 1;
-                } else if (startsWith(i, "<?")) {
-                    i = skipPast(i + 2, QStringLiteral("?>")) - 1;
-                } else if (startsWith(i, "<!")) {
-                    if (++declarations > maxDeclarations)
-                        return QObject::tr("Document type has more than %1 declarations").arg(maxDeclarations);
-                } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                    quote = c;
-                } else if (c == QLatin1Char('[')) {
-                    ++bracket;
-                } else if (c == QLatin1Char(']')) {
-                    --bracket;
-                } else if (c == QLatin1Char('>') && bracket <= 0) {
-                    break;
-                }
-            }
-            ++i;
-        } else if (startsWith(i, "</")) {
-            --depth;
-            i = skipPast(i + 2, QStringLiteral(">"));
-        } else {
-            int nameEnd = i + 1;
-            while (nameEnd < size && !text[nameEnd].isSpace() && text[nameEnd] != QLatin1Char('/')
-                   && text[nameEnd] != QLatin1Char('>'))
-                ++nameEnd;
-            int attributes = 0;
-            QChar quote;
-            int j = nameEnd;
-            for (; j < size; ++j) {
-                const QChar c = text[j];
-                if (!quote.isNull()) {
-                    if (c == quote)
-                        quote = QChar();
-                } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                    quote = c;
-                } else if (c == QLatin1Char('=')) {
-                    ++attributes;
-                } else if (c == QLatin1Char('>')) {
-                    break;
-                }
-            }
-            if (attributes > maxElementAttributes)
-                return QObject::tr("Element \"%1\" has more than %2 attributes")
-                    .arg(xml.mid(i + 1, nameEnd - i - 1), QString::number(maxElementAttributes));
-            const bool selfClosing = j < size && text[j - 1] == QLatin1Char('/');
-            if (!selfClosing && ++depth > maxElementDepth)
-                return QObject::tr("Elements are nested more than %1 levels deep").arg(maxElementDepth);
-            i = j + 1;
-        }
-    }
-    return QString();
-}
 
 int toIntOrZero(const QString &text)
 {
@@ -153,15 +46,10 @@ void upgradeOldTemplate(QDomElement &formatting, labels::Formatting &tmpl)
             continue;
         // A differently-cased spelling would compete with ours in an unspecified attribute
         // order; drop it so the upgraded record reliably reads true.
-        const QDomNamedNodeMap attributes = barcode.attributes();
-        QStringList variants;
-        for (int i = 0; i < attributes.count(); ++i) {
-            const QString name = attributes.item(i).nodeName();
-            if (name.toLower() == QLatin1String("checksymbol") && name != QLatin1String("checksymbol"))
-                variants << name;
+        for (const QString &name : AttributeIndex(barcode).spellings(QStringLiteral("checksymbol"))) {
+            if (name != QLatin1String("checksymbol"))
+                barcode.removeAttribute(name);
         }
-        for (const QString &name : variants)
-            barcode.removeAttribute(name);
         barcode.setAttribute(QStringLiteral("checksymbol"), QStringLiteral("true"));
     }
     tmpl.setTemplateVersion(QStringLiteral("1.1"));
@@ -171,14 +59,15 @@ void readUserFields(const QDomElement &formatting, labels::Formatting &tmpl)
 {
     using labels::Formatting;
     for (const QDomElement &element : childElementsByName(formatting, QStringLiteral("UserField"))) {
+        const AttributeIndex attributes(element);
         Formatting::UserField field;
-        if (hasAttributeNoCase(element, QStringLiteral("Number")))
-            field.number = toIntOrZero(attributeNoCase(element, QStringLiteral("Number")));
-        if (hasAttributeNoCase(element, QStringLiteral("Name")))
-            field.name = attributeNoCase(element, QStringLiteral("Name"));
-        if (!hasAttributeNoCase(element, QStringLiteral("Table")))
+        if (attributes.has(QStringLiteral("Number")))
+            field.number = toIntOrZero(attributes.value(QStringLiteral("Number")));
+        if (attributes.has(QStringLiteral("Name")))
+            field.name = attributes.value(QStringLiteral("Name"));
+        if (!attributes.has(QStringLiteral("Table")))
             continue;
-        const QString table = attributeNoCase(element, QStringLiteral("Table")).toUpper();
+        const QString table = attributes.value(QStringLiteral("Table")).toUpper();
         for (int t = Formatting::DOCUMENT; t <= Formatting::GLOBALFIELD; ++t) {
             const auto key = static_cast<Formatting::Table>(t);
             if (table == Formatting::tableName(key)) {
@@ -198,18 +87,19 @@ void readExpressionData(const QDomElement &expressionData, labels::Formatting &t
         tmpl.appId = appId;
     QList<Formatting::ExpressionTable> tables;
     for (const QDomElement &tableElement : childElementsByName(expressionData, QStringLiteral("Table"))) {
+        const AttributeIndex tableAttributes(tableElement);
         Formatting::ExpressionTable table;
-        table.visibleName = attributeNoCase(tableElement, QStringLiteral("visibleName"));
-        table.serviceName = attributeNoCase(tableElement, QStringLiteral("serviceName"));
+        table.visibleName = tableAttributes.value(QStringLiteral("visibleName"));
+        table.serviceName = tableAttributes.value(QStringLiteral("serviceName"));
         table.availableForSaving =
-            attributeNoCase(tableElement, QStringLiteral("availableForSaving"), QStringLiteral("true"))
-            == QLatin1String("true");
+            tableAttributes.value(QStringLiteral("availableForSaving"), QStringLiteral("true")) == QLatin1String("true");
         for (const QDomElement &fieldElement : childElementsByName(tableElement, QStringLiteral("Field"))) {
+            const AttributeIndex attributes(fieldElement);
             Formatting::ExpressionField field;
-            field.visibleName = attributeNoCase(fieldElement, QStringLiteral("visibleName"));
-            field.serviceName = attributeNoCase(fieldElement, QStringLiteral("serviceName"));
-            field.value = attributeNoCase(fieldElement, QStringLiteral("value"));
-            field.type = attributeNoCase(fieldElement, QStringLiteral("type"), QStringLiteral("all"));
+            field.visibleName = attributes.value(QStringLiteral("visibleName"));
+            field.serviceName = attributes.value(QStringLiteral("serviceName"));
+            field.value = attributes.value(QStringLiteral("value"));
+            field.type = attributes.value(QStringLiteral("type"), QStringLiteral("all"));
             table.fields.append(field);
         }
         tables.append(table);
@@ -249,7 +139,7 @@ bool TemplateReader::failFormat(const QString &message)
 
 bool TemplateReader::read(const QString &xml, labels::Formatting &tmpl, QList<labels::LabelData> &labels)
 {
-    const QString violation = limitViolation(xml);
+    const QString violation = XmlLimits::violation(xml);
     if (!violation.isEmpty())
         return fail(QObject::tr("XML parser error %1").arg(violation));
 
@@ -271,21 +161,22 @@ bool TemplateReader::read(const QString &xml, labels::Formatting &tmpl, QList<la
     QDomElement formatting = firstChildElementByName(data, QStringLiteral("Formatting"));
     if (formatting.isNull())
         return failFormat(QObject::tr("No \"Formatting\" element as child of \"Data\" element"));
-    if (!hasAttributeNoCase(formatting, QStringLiteral("Width")))
+    const AttributeIndex formattingAttributes(formatting);
+    if (!formattingAttributes.has(QStringLiteral("Width")))
         return failFormat(QObject::tr("\"Formatting\" element hasn't \"Width\" attribute"));
-    if (!hasAttributeNoCase(formatting, QStringLiteral("Height")))
+    if (!formattingAttributes.has(QStringLiteral("Height")))
         return failFormat(QObject::tr("\"Formatting\" element hasn't \"Height\" attribute"));
 
-    tmpl.setWidth(toIntOrZero(attributeNoCase(formatting, QStringLiteral("Width"))));
-    tmpl.setHeight(toIntOrZero(attributeNoCase(formatting, QStringLiteral("Height"))));
-    tmpl.orientation = toIntOrZero(attributeNoCase(formatting, QStringLiteral("Orientation"), QStringLiteral("0")));
-    tmpl.setColumnCount(toIntOrZero(attributeNoCase(formatting, QStringLiteral("ColumnCount"), QStringLiteral("1"))));
+    tmpl.setWidth(toIntOrZero(formattingAttributes.value(QStringLiteral("Width"))));
+    tmpl.setHeight(toIntOrZero(formattingAttributes.value(QStringLiteral("Height"))));
+    tmpl.orientation = toIntOrZero(formattingAttributes.value(QStringLiteral("Orientation"), QStringLiteral("0")));
+    tmpl.setColumnCount(toIntOrZero(formattingAttributes.value(QStringLiteral("ColumnCount"), QStringLiteral("1"))));
 
     const QDomElement expressionData = firstChildElementByName(data, QStringLiteral("ExpressionData"));
     if (!expressionData.isNull()) {
         readExpressionData(expressionData, tmpl);
-    } else if (hasAttributeNoCase(formatting, QStringLiteral("TolvarSmartPrint"))) {
-        tmpl.appId = attributeNoCase(formatting, QStringLiteral("TolvarSmartPrint"));
+    } else if (formattingAttributes.has(QStringLiteral("TolvarSmartPrint"))) {
+        tmpl.appId = formattingAttributes.value(QStringLiteral("TolvarSmartPrint"));
         if (tmpl.appId == QLatin1String("04021986"))
             readUserFields(formatting, tmpl);
     }
@@ -312,12 +203,13 @@ bool TemplateReader::read(const QString &xml, labels::Formatting &tmpl, QList<la
         if (label.m_quantity < 1)
             return failFormat(QObject::tr("Attribute Quantity must be greater than 0"));
         for (const QDomElement &recordElement : childElementsByName(labelElement, QStringLiteral("Record"))) {
-            if (!hasAttributeNoCase(recordElement, QStringLiteral("FieldName")))
+            const AttributeIndex attributes(recordElement);
+            if (!attributes.has(QStringLiteral("FieldName")))
                 return failFormat(QObject::tr("No \"FieldName\" attribute in \"Record\" element"));
-            const QString fieldName = attributeNoCase(recordElement, QStringLiteral("FieldName"));
+            const QString fieldName = attributes.value(QStringLiteral("FieldName"));
             QString value; // null when the request gives no "Value"
-            if (hasAttributeNoCase(recordElement, QStringLiteral("Value"))) {
-                value = attributeNoCase(recordElement, QStringLiteral("Value"));
+            if (attributes.has(QStringLiteral("Value"))) {
+                value = attributes.value(QStringLiteral("Value"));
                 if (value.isNull())
                     value = QLatin1String(""); // present but empty is not absent
             } else if (needingValue.contains(fieldName)) {

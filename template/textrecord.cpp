@@ -1,5 +1,6 @@
 #include "textrecord.h"
 
+#include "attributeindex.h"
 #include "xmlformatexception.h"
 #include "xmlhelpers.h"
 
@@ -29,19 +30,24 @@ TextRecord::TextRecord()
 
 void TextRecord::readXml(const QDomElement &element)
 {
-    BaseRecord::readXml(element);
+    readAttributes(AttributeIndex(element));
+}
+
+void TextRecord::readAttributes(const AttributeIndex &attributes)
+{
+    BaseRecord::readAttributes(attributes);
     for (const char *name : {"height", "width", "fontsize"}) {
-        if (!hasAttributeNoCase(element, QLatin1String(name)))
+        if (!attributes.has(QLatin1String(name)))
             throw XmlFormatException(noAttributeMessage().arg(QLatin1String(name), fieldName()));
     }
-    m_border.readXml(element);
-    m_fontName = attributeNoCase(element, QStringLiteral("fontname"));
-    m_width = doubleAttribute(element, QStringLiteral("width"), 0);
-    m_height = doubleAttribute(element, QStringLiteral("height"), 0);
-    m_multiline = boolAttribute(element, QStringLiteral("multiline"), false);
-    m_fontSize = truncToInt(doubleAttribute(element, QStringLiteral("fontsize"), 0));
+    m_border.readAttributes(attributes);
+    m_fontName = attributes.value(QStringLiteral("fontname"));
+    m_width = attributes.doubleValue(QStringLiteral("width"), 0);
+    m_height = attributes.doubleValue(QStringLiteral("height"), 0);
+    m_multiline = attributes.boolValue(QStringLiteral("multiline"), false);
+    m_fontSize = truncToInt(attributes.doubleValue(QStringLiteral("fontsize"), 0));
 
-    const QString align = attributeNoCase(element, QStringLiteral("align"), QStringLiteral("left")).toLower();
+    const QString align = attributes.value(QStringLiteral("align"), QStringLiteral("left")).toLower();
     if (align == QLatin1String("left"))
         m_align = HAlign::Left;
     else if (align == QLatin1String("center"))
@@ -49,7 +55,7 @@ void TextRecord::readXml(const QDomElement &element)
     else if (align == QLatin1String("right"))
         m_align = HAlign::Right;
 
-    const QString valign = attributeNoCase(element, QStringLiteral("valign"), QStringLiteral("top")).toLower();
+    const QString valign = attributes.value(QStringLiteral("valign"), QStringLiteral("top")).toLower();
     if (valign == QLatin1String("top"))
         m_valign = VAlign::Top;
     else if (valign == QLatin1String("center"))
@@ -57,13 +63,13 @@ void TextRecord::readXml(const QDomElement &element)
     else if (valign == QLatin1String("bottom"))
         m_valign = VAlign::Bottom;
 
-    const QString type = attributeNoCase(element, QStringLiteral("multilineType"), QStringLiteral("any")).toLower();
+    const QString type = attributes.value(QStringLiteral("multilineType"), QStringLiteral("any")).toLower();
     if (type == QLatin1String("words"))
         m_multilineType = Words;
     else if (type == QLatin1String("any"))
         m_multilineType = Any;
 
-    const QStringList styles = attributeNoCase(element, QStringLiteral("fontstyle")).toLower().split(QLatin1Char(' '));
+    const QStringList styles = attributes.value(QStringLiteral("fontstyle")).toLower().split(QLatin1Char(' '));
     if (styles.contains(QLatin1String("bold")))
         m_fontStyle |= Bold;
     if (styles.contains(QLatin1String("italic")))
@@ -73,9 +79,9 @@ void TextRecord::readXml(const QDomElement &element)
     if (styles.contains(QLatin1String("strikeout")))
         m_fontStyle |= StrikeOut;
 
-    m_formulaString = attributeNoCase(element, QStringLiteral("formulaString"));
-    m_jsonValue = attributeNoCase(element, QStringLiteral("jsonValue"));
-    m_formula = boolAttribute(element, QStringLiteral("formula"), false);
+    m_formulaString = attributes.value(QStringLiteral("formulaString"));
+    m_jsonValue = attributes.value(QStringLiteral("jsonValue"));
+    m_formula = attributes.boolValue(QStringLiteral("formula"), false);
 }
 
 void TextRecord::writeXml(QDomElement &element) const

@@ -56,6 +56,8 @@ public:
     void setFormula(bool formula) { m_formula = formula; }
 
 private:
+    void readAttributes(const AttributeIndex &attributes);
+
     BorderAttrs m_border;
     QString m_fontName;
     int m_fontSize;

@@ -1,72 +1,32 @@
 #include "xmlhelpers.h"
 
-#include <QDomNamedNodeMap>
+#include "attributeindex.h"
+
 #include <QObject>
-
-#include <cmath>
-
-namespace {
-
-// The attribute whose lower-cased name equals the lower-cased name, first in attribute order.
-QDomAttr findAttribute(const QDomElement &element, const QString &name)
-{
-    const QString wanted = name.toLower();
-    const QDomNamedNodeMap attributes = element.attributes();
-    for (int i = 0; i < attributes.count(); ++i) {
-        const QDomAttr attr = attributes.item(i).toAttr();
-        if (!attr.isNull() && attr.name().toLower() == wanted)
-            return attr;
-    }
-    return QDomAttr();
-}
-
-} // namespace
 
 bool hasAttributeNoCase(const QDomElement &element, const QString &name)
 {
-    return !findAttribute(element, name).isNull();
+    return AttributeIndex(element).has(name);
 }
 
 QString attributeNoCase(const QDomElement &element, const QString &name, const QString &defaultValue)
 {
-    const QDomAttr attr = findAttribute(element, name);
-    return attr.isNull() ? defaultValue : attr.value();
+    return AttributeIndex(element).value(name, defaultValue);
 }
 
 bool boolAttribute(const QDomElement &element, const QString &name, bool defaultValue)
 {
-    const QDomAttr attr = findAttribute(element, name);
-    if (attr.isNull())
-        return defaultValue;
-    const QString text = attr.value().toLower();
-    if (text == QLatin1String("true"))
-        return true;
-    if (text == QLatin1String("false"))
-        return false;
-    return defaultValue;
+    return AttributeIndex(element).boolValue(name, defaultValue);
 }
 
 int intAttribute(const QDomElement &element, const QString &name, int defaultValue)
 {
-    const QDomAttr attr = findAttribute(element, name);
-    if (attr.isNull())
-        return defaultValue;
-    bool ok = false;
-    const int value = attr.value().toInt(&ok, 10);
-    return ok ? value : defaultValue;
+    return AttributeIndex(element).intValue(name, defaultValue);
 }
 
 double doubleAttribute(const QDomElement &element, const QString &name, double defaultValue)
 {
-    const QDomAttr attr = findAttribute(element, name);
-    if (attr.isNull())
-        return defaultValue;
-    bool ok = false;
-    // QString::toDouble is locale-independent: a point is the separator. It also accepts
-    // "nan" and "inf", which are not decimal numbers and would poison every size computed
-    // from them, while "1e400" already fails as an overflow.
-    const double value = attr.value().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : defaultValue;
+    return AttributeIndex(element).doubleValue(name, defaultValue);
 }
 
 void setDoubleAttribute(QDomElement &element, const QString &name, double value)

@@ -6,6 +6,8 @@
 #include <QString>
 
 // Attribute and element lookups of the template format: names are matched without regard to case.
+// Each call reads the element's attributes once; for several names of one element,
+// AttributeIndex reads them once for all.
 bool hasAttributeNoCase(const QDomElement &element, const QString &name);
 QString attributeNoCase(const QDomElement &element, const QString &name,
                         const QString &defaultValue = QString());

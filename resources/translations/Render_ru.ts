@@ -67,6 +67,10 @@
         <translation>Поле "%1": слишком маленькая ширина</translation>
     </message>
     <message>
+        <source>Field "%1" Invalid check digit '%2', expecting '%3'</source>
+        <translation>Поле "%1" Неверная контрольная цифра '%2', ожидается '%3'</translation>
+    </message>
+    <message>
         <source>Field "%1" nvalid input length</source>
         <translation>Поле "%1": неверная длина данных</translation>
     </message>

@@ -61,6 +61,9 @@ const TypeCase typeCases[] = {
      false, "zxing", "QR \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 42", ""},
     {"itf14", BarcodeRecord::Itf14, "1234567890123", 60, 25, false, "zxing,zbar", "12345678901231",
      "12345678901231"},
+    // The full GTIN-14 with its check digit, as users hold it.
+    {"itf14-gtin14", BarcodeRecord::Itf14, "15400141288763", 60, 25, false, "zxing,zbar", "15400141288763",
+     "15400141288763"},
 };
 
 struct Row

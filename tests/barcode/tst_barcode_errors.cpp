@@ -1,6 +1,7 @@
 // Every failure of barcode drawing, with its whole text, and the rules that lead to it.
 #include "barcodetesttools.h"
 
+#include <QTranslator>
 #include <QtTest>
 
 using labels::BarcodeRecord;
@@ -28,6 +29,8 @@ private slots:
     void symbolFits_data();
     void symbolFits();
     void dataMatrixImageMustFit();
+    void translations_data();
+    void translations();
 };
 
 void TestBarcodeErrors::failure_data()
@@ -86,6 +89,11 @@ void TestBarcodeErrors::failure_data()
          digitsOnly},
         {"itf14-too-long", BarcodeRecord::Itf14, QStringLiteral("123456789012345"), -1, 30, false, 8, 0, false, 0,
          QStringLiteral("Field \"Code\" Error 311: Input too long (13 character maximum)")},
+        // A GTIN-14 with a wrong check digit: the check digit of 1234567890123 is 1.
+        {"itf14-14-digits-wrong-check", BarcodeRecord::Itf14, QStringLiteral("12345678901239"), -1, 30, false, 8, 0,
+         false, 0, QStringLiteral("Field \"Code\" Invalid check digit '9', expecting '1'")},
+        {"itf14-14-digits-zero-check", BarcodeRecord::Itf14, QStringLiteral("00000000000011"), -1, 30, false, 8, 0,
+         false, 0, QStringLiteral("Field \"Code\" Invalid check digit '1', expecting '7'")},
         {"code128-too-long", BarcodeRecord::Code128, longText(200), -1, 20, false, 8, 0, false, 0,
          QStringLiteral("Field \"Code\" Error 340: Input too long (160 character maximum)")},
         {"ean128-short-gtin-no-check", BarcodeRecord::Ean128, QStringLiteral("(01)1234567890123"), -1, 20, false, 8,
@@ -318,6 +326,35 @@ void TestBarcodeErrors::dataMatrixImageMustFit()
     const QImage image = renderer.renderBarcode(labels::LabelData(), record);
     QVERIFY2(!image.isNull(), qPrintable(renderer.errorString()));
     QCOMPARE(image.size(), QSize(48, 48));
+}
+
+void TestBarcodeErrors::translations_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("russian");
+    QTest::newRow("itf14-wrong-check") << int(BarcodeRecord::Itf14) << QStringLiteral("12345678901239")
+                                       << QStringLiteral("Поле \"Code\" Неверная контрольная цифра '9', ожидается '1'");
+    QTest::newRow("itf14-letter") << int(BarcodeRecord::Itf14) << QStringLiteral("1234567890123A")
+                                  << QStringLiteral("Поле \"Code\" Штрихкод этого типа должен содержать только цифры");
+}
+
+// The failure texts reach a Russian user in the compiled-in translation.
+void TestBarcodeErrors::translations()
+{
+    QFETCH(int, type);
+    QFETCH(QString, value);
+    QFETCH(QString, russian);
+    Q_INIT_RESOURCE(resources);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/translations/Render_ru.qm")));
+    QCoreApplication::installTranslator(&translator);
+    LabelRenderer renderer;
+    renderer.setDotsPerMm(8.0f);
+    const QImage image = renderer.renderBarcode(labels::LabelData(), barcodetest::record(type, value, -1, 30));
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY(image.isNull());
+    QCOMPARE(renderer.errorString(), russian);
 }
 
 QTEST_MAIN(TestBarcodeErrors)

@@ -2,6 +2,9 @@
 // ("zint --dump"), which the renderer does not use.
 #include "barcodetesttools.h"
 
+#include "zintsymbol.h"
+
+#include <QPainter>
 #include <QtTest>
 
 #include <zint.h>
@@ -36,6 +39,35 @@ QString cells(const QImage &image, int x0, int m, int n, int y, int h)
     return out;
 }
 
+// The rows a line from (x, 0) to (x, b) covers when the raster engine draws it with a
+// square-capped pen m dots wide: the bar length that the drawing rule describes.
+int squareCappedLength(int m, int b)
+{
+    QImage image(4 * m + 4, b + 2 * m + 4, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QBrush(Qt::black), m, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawLine(2 * m, 0, 2 * m, b);
+    painter.end();
+    int y = 0;
+    while (y < image.height() && isDark(image, 2 * m, y))
+        ++y;
+    return y;
+}
+
+// The height of a text measured as the drawing rule says: a painter on a 1-by-1 image at the
+// printer's resolution, Arial at the size, default text options in the 1-by-1 rectangle.
+double textHeight(const QString &text, int pointSize, float d)
+{
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    scratch.setDotsPerMeterX(int(std::ceil(d * 1000)));
+    scratch.setDotsPerMeterY(int(std::ceil(d * 1000)));
+    QPainter painter(&scratch);
+    painter.setFont(QFont(QStringLiteral("Arial"), pointSize));
+    return painter.boundingRect(QRectF(0, 0, 1, 1), text, QTextOption()).height();
+}
+
 } // namespace
 
 class TestBarcodeGeometry : public QObject
@@ -59,6 +91,10 @@ private slots:
     void automaticWidthTurned_data();
     void automaticWidthTurned();
     void dataBarGtinCheckDigit();
+    void itf14Gtin14_data();
+    void itf14Gtin14();
+    void barLength_data();
+    void barLength();
 };
 
 void TestBarcodeGeometry::linearModules_data()
@@ -356,7 +392,10 @@ void TestBarcodeGeometry::matrixModules()
         for (int x = 0; x < image.width(); ++x)
             transparent += qAlpha(image.pixel(x, y)) == 0;
     }
-    QCOMPARE(transparent > 0, type == BarcodeRecord::DataMatrix);
+    if (type == BarcodeRecord::DataMatrix)
+        QVERIFY2(transparent > 0, "Data Matrix light modules are transparent");
+    else
+        QCOMPARE(transparent, 0);
 }
 
 void TestBarcodeGeometry::code16kModules_data()
@@ -506,6 +545,114 @@ void TestBarcodeGeometry::dataBarGtinCheckDigit()
     QVERIFY(!thirteen.isNull());
     QCOMPARE(draw("12345678901231"), thirteen);
     QCOMPARE(draw("12345678901239"), thirteen);
+}
+
+void TestBarcodeGeometry::itf14Gtin14_data()
+{
+    QTest::addColumn<QString>("gtin14");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("hri");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("auto-hri") << "12345678901231" << -1 << 30.0 << true << 0;
+    QTest::newRow("60mm-nohri") << "12345678901231" << 60 << 30.0 << false << 0;
+    QTest::newRow("60mm-hri-90") << "12345678901231" << 30 << 60.0 << true << 90;
+    QTest::newRow("zeros") << "00000000000017" << -1 << 30.0 << true << 0;
+}
+
+// A GTIN-14 whose last digit is its check digit prints as its first 13 digits, text included.
+void TestBarcodeGeometry::itf14Gtin14()
+{
+    QFETCH(QString, gtin14);
+    QFETCH(int, width);
+    QFETCH(double, height);
+    QFETCH(bool, hri);
+    QFETCH(int, orientation);
+    LabelRenderer renderer;
+    renderer.setDotsPerMm(8.0f);
+    renderer.setIgnoreBounds(true);
+    const auto draw = [&](const QString &value) {
+        return renderer.renderBarcode(
+            labels::LabelData(), barcodetest::record(BarcodeRecord::Itf14, value, width, height, hri, 8, orientation));
+    };
+    const QImage thirteen = draw(gtin14.left(13));
+    QVERIFY2(!thirteen.isNull(), qPrintable(renderer.errorString()));
+    const QImage fourteen = draw(gtin14);
+    QVERIFY2(!fourteen.isNull(), qPrintable(renderer.errorString()));
+    QCOMPARE(fourteen, thirteen);
+}
+
+void TestBarcodeGeometry::barLength_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("symbology");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("m");
+
+    // Odd module widths: automatic widths of 1-dot modules, a box that gives 3 or 7 dots, and
+    // DataBar's 0.25 mm at 300 dpi.
+    QTest::newRow("code128-auto-m1") << int(BarcodeRecord::Code128) << BARCODE_CODE128 << "ABC" << 203 << -1 << 1;
+    QTest::newRow("ean128-auto-m1") << int(BarcodeRecord::Ean128) << BARCODE_GS1_128 << "[01]12345678901231" << 203
+                                    << -1 << 1;
+    QTest::newRow("code93-30mm-m3") << int(BarcodeRecord::Code93) << BARCODE_CODE93 << "ABC" << 203 << 30 << 3;
+    QTest::newRow("code39-60mm-m7") << int(BarcodeRecord::Code39) << BARCODE_CODE39 << "ABC" << 203 << 60 << 7;
+    QTest::newRow("code128-auto-m1-300dpi") << int(BarcodeRecord::Code128) << BARCODE_CODE128 << "ABC" << 300 << -1
+                                            << 1;
+    QTest::newRow("databaromni-300dpi-m3") << int(BarcodeRecord::DataBarOmni) << BARCODE_DBAR_OMN
+                                           << "1234567890123" << 300 << -1 << 3;
+    // Even module widths, where the cap is a whole number of dots.
+    QTest::newRow("code128-40mm-m4") << int(BarcodeRecord::Code128) << BARCODE_CODE128 << "ABC" << 203 << 40 << 4;
+    QTest::newRow("databaromni-203dpi-m2") << int(BarcodeRecord::DataBarOmni) << BARCODE_DBAR_OMN
+                                           << "1234567890123" << 203 << -1 << 2;
+}
+
+// Bars reach as far below the bar area as the square cap of an m-dot line: the text under
+// them shows where they end.
+void TestBarcodeGeometry::barLength()
+{
+    QFETCH(int, type);
+    QFETCH(int, symbology);
+    QFETCH(QString, value);
+    QFETCH(int, dpi);
+    QFETCH(int, width);
+    QFETCH(int, m);
+
+    ZintSymbol symbol(symbology);
+    QCOMPARE(symbol.encode(value.toLatin1()), 0);
+    LabelRenderer renderer;
+    barcodetest::setResolution(renderer, dpi);
+    renderer.setIgnoreBounds(true);
+    const QString recordValue = type == BarcodeRecord::Ean128 ? QStringLiteral("(01)12345678901231") : value;
+    const QImage image =
+        renderer.renderBarcode(labels::LabelData(), barcodetest::record(type, recordValue, width, 20, true, 8));
+    QVERIFY2(!image.isNull(), qPrintable(renderer.errorString()));
+
+    const float d = renderer.dotsPerMm();
+    const int H = int(std::floor(20 * d));
+    const double TH = textHeight(symbol.text(), 8, d);
+    // Linear symbols end their bar area at trunc(H - TH), DataBar at H - trunc(TH).
+    const int b = type == BarcodeRecord::DataBarOmni ? H - int(TH) : int(H - TH);
+    const int length = squareCappedLength(m, b);
+    QCOMPARE(length, b + (m + 1) / 2);
+
+    const int N = symbol.width();
+    const int x0 = (image.width() - N * m) / 2;
+    int bars = 0;
+    for (int i = 0; i < N; ++i) {
+        if (!symbol.isSet(0, i))
+            continue;
+        ++bars;
+        for (int x = x0 + i * m; x < x0 + (i + 1) * m; ++x) {
+            int y = 0;
+            while (y < image.height() && isDark(image, x, y))
+                ++y;
+            QVERIFY2(y == length, qPrintable(QStringLiteral("module %1, column %2: %3 dots, not %4")
+                                                 .arg(i).arg(x).arg(y).arg(length)));
+        }
+    }
+    QVERIFY(bars > 10);
 }
 
 QTEST_MAIN(TestBarcodeGeometry)

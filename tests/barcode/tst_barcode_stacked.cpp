@@ -142,6 +142,7 @@ private slots:
     void rememberedLayout();
     void nextLabelUsesRememberedCount();
     void failedSearchKeepsLayout();
+    void textWrapsInGivenBox_data();
     void textWrapsInGivenBox();
 };
 
@@ -241,8 +242,32 @@ void TestBarcodeStacked::failedSearchKeepsLayout()
     QVERIFY2(matchesSegments(image, longData, 3, &why), qPrintable(why));
 }
 
+void TestBarcodeStacked::textWrapsInGivenBox_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("lastCarried"); // the last line's character was carried to a line of its own
+
+    // The text at 8 pt is 19 characters wider than 240 dots. Its last line is held to the box
+    // like the others: "10)ABC123(21)XYZ987" is wider than 30 mm, so its last character goes
+    // to a line of its own, where a last line left as it stands would stick out of the box.
+    QTest::newRow("30mm-last-line-over-box")
+        << 30 << QStringList{QStringLiteral("(01)12345678901231("), QStringLiteral("10)ABC123(21)XYZ98"),
+                             QStringLiteral("7")}
+        << true;
+    // Here the last line fits, as the rule of the other lines leaves it.
+    QTest::newRow("28mm") << 28 << QStringList{QStringLiteral("(01)12345678901231"), QStringLiteral("(10)ABC123(21)XYZ"),
+                                               QStringLiteral("987")}
+                          << false;
+    // An automatic width never wraps.
+    QTest::newRow("auto") << -1 << QStringList{longData} << false;
+}
+
 void TestBarcodeStacked::textWrapsInGivenBox()
 {
+    QFETCH(int, width);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, lastCarried);
     LabelRenderer renderer;
     renderer.setDotsPerMm(8.0f);
     // The measuring rule itself, apart from the renderer's helpers: a painter on a 1-by-1 image
@@ -256,30 +281,29 @@ void TestBarcodeStacked::textWrapsInGivenBox()
         return painter.boundingRect(QRectF(0, 0, 1, 1), text, QTextOption()).size();
     };
     const double lineHeight = std::trunc(measured(longData).height());
-    struct Case { int width; bool wraps; };
-    for (const Case c : {Case{30, true}, Case{-1, false}}) {
-        const labels::BarcodeRecord record =
-            barcodetest::record(BarcodeRecord::DataBarExpandedStacked, longData, c.width, 40, true, 8);
-        ZintSymbol symbol(BARCODE_DBAR_EXPSTK);
-        QList<double> sizes;
-        QString text;
-        QVERIFY2(renderer.tryStackedLayout(symbol, bracketed(longData), record, 2, sizes, text),
-                 qPrintable(renderer.errorString()));
-        QCOMPARE(sizes.size(), 3);
-        const QStringList lines = text.split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.join(QString()), longData);
-        QCOMPARE(lines.size() > 1, c.wraps);
-        // One line height more per break; every line narrower than the box.
-        QCOMPARE(sizes.at(2), lineHeight * lines.size());
-        if (c.wraps) {
-            for (const QString &line : lines)
-                QVERIFY2(measured(line).width() < 240, qPrintable(line));
-        }
-        const QImage image = renderer.renderBarcode(labels::LabelData(), record);
-        QVERIFY2(!image.isNull(), qPrintable(renderer.errorString()));
-        if (c.width > 0)
-            QCOMPARE(image.width(), c.width * 8);
+    const labels::BarcodeRecord record =
+        barcodetest::record(BarcodeRecord::DataBarExpandedStacked, longData, width, 40, true, 8);
+    ZintSymbol symbol(BARCODE_DBAR_EXPSTK);
+    QList<double> sizes;
+    QString text;
+    QVERIFY2(renderer.tryStackedLayout(symbol, bracketed(longData), record, 2, sizes, text),
+             qPrintable(renderer.errorString()));
+    QCOMPARE(sizes.size(), 3);
+    QCOMPARE(text.split(QStringLiteral("\r\n")), lines);
+    // One line height more per break; in a given box every line narrower than the box.
+    QCOMPARE(sizes.at(2), lineHeight * lines.size());
+    if (width > 0) {
+        for (const QString &line : lines)
+            QVERIFY2(measured(line).width() < width * 8, qPrintable(line));
     }
+    if (lastCarried) {
+        const QString uncarried = lines.at(lines.size() - 2) + lines.last();
+        QVERIFY2(measured(uncarried).width() >= width * 8, qPrintable(uncarried));
+    }
+    const QImage image = renderer.renderBarcode(labels::LabelData(), record);
+    QVERIFY2(!image.isNull(), qPrintable(renderer.errorString()));
+    if (width > 0)
+        QCOMPARE(image.width(), width * 8);
 }
 
 QTEST_MAIN(TestBarcodeStacked)

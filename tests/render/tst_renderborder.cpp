@@ -83,7 +83,8 @@ void TstRenderBorder::borderDots()
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const QRgb rgb = image.pixel(x, y);
-            QVERIFY(rgb == 0u || rgb == qRgba(0, 0, 0, 255));
+            QVERIFY2(rgb == 0u || rgb == qRgba(0, 0, 0, 255),
+                     qPrintable(QStringLiteral("(%1, %2) is #%3").arg(x).arg(y).arg(rgb, 8, 16, QLatin1Char('0'))));
         }
 }
 

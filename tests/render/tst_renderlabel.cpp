@@ -219,7 +219,11 @@ void TstRenderLabel::valueOnLabel()
     const QImage label = renderer.renderLabel(labelOf(40, 40, {RecordEntry(name), RecordEntry(price)}),
                                               dataOf({FieldValue(dataName, dataValue)}));
     QVERIFY2(!label.isNull(), qPrintable(renderer.errorString()));
-    QCOMPARE(inkCount(label, QRect(0, 0, 160, 80)) > 0, nameInked);
+    const int nameInk = inkCount(label, QRect(0, 0, 160, 80));
+    if (nameInked)
+        QVERIFY2(nameInk > 0, "the name field is blank");
+    else
+        QCOMPARE(nameInk, 0);
     QVERIFY(inkCount(label, QRect(0, 160, 160, 80)) > 0);
 }
 

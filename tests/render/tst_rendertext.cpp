@@ -121,7 +121,9 @@ void TstRenderText::imageShape()
     // No grey: every dot is fully black or fully transparent.
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            QVERIFY(image.pixel(x, y) == 0u || image.pixel(x, y) == qRgba(0, 0, 0, 255));
+            QVERIFY2(image.pixel(x, y) == 0u || image.pixel(x, y) == qRgba(0, 0, 0, 255),
+                     qPrintable(QStringLiteral("(%1, %2) is #%3").arg(x).arg(y).arg(image.pixel(x, y), 8, 16,
+                                                                                   QLatin1Char('0'))));
 }
 
 void TstRenderText::fontScalesWithResolution_data()

@@ -7,6 +7,7 @@
 #include "formatting.h"
 #include "imagerecord.h"
 #include "labeldata.h"
+#include "parsetiming.h"
 #include "rfidrecord.h"
 #include "textrecord.h"
 
@@ -152,6 +153,7 @@ private slots:
     void deepNesting();
     void manyAttributes_data();
     void manyAttributes();
+    void elementsAtTheLimit();
     void manyDeclarations_data();
     void manyDeclarations();
     void limitsIgnoreMarkupInText();
@@ -860,7 +862,8 @@ void TestTemplateReader::manyAttributes_data()
     QTest::addColumn<bool>("ok");
 
     QTest::newRow("64 attributes") << 62 << true;
-    QTest::newRow("65 attributes") << 63 << false;
+    QTest::newRow("1024 attributes") << 1022 << true;
+    QTest::newRow("1025 attributes") << 1023 << false;
     QTest::newRow("50000 attributes") << 49998 << false;
 }
 
@@ -872,17 +875,49 @@ void TestTemplateReader::manyAttributes()
     QString attributes = QStringLiteral("Width=\"10\" Height=\"20\"");
     for (int i = 0; i < extra; ++i)
         attributes += QStringLiteral(" a%1=\"%1\"").arg(i);
+    const QString xml = request(text("T"), QStringLiteral("<Label/>"), attributes);
     QElapsedTimer timer;
     timer.start();
-    const Result r = readText(request(text("T"), QStringLiteral("<Label/>"), attributes));
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    const Result r = readText(xml);
+    const qint64 elapsed = timer.elapsed();
     QCOMPARE(r.ok, ok);
     if (ok) {
         QCOMPARE(r.tmpl.width(), 10);
         QCOMPARE(r.tmpl.records().size(), 1);
     } else {
-        QCOMPARE(r.error, QStringLiteral("XML parser error Element \"Formatting\" has more than 64 attributes"));
+        QCOMPARE(r.error, QStringLiteral("XML parser error Element \"Formatting\" has more than 1024 attributes"));
     }
+    // Refused before the parser sees them: 50,000 attributes, some 700 kB, in a millisecond or two.
+    QVERIFY2(elapsed < 200, qPrintable(QStringLiteral("%1 ms for %2 characters").arg(elapsed).arg(xml.size())));
+}
+
+// Every record and every label value at the limit: each element's attributes are read once,
+// not once per name, so the read costs a few times what the parse of the text does. Looked up
+// name by name, each lookup walking the attributes, it cost some ninety times the parse.
+void TestTemplateReader::elementsAtTheLimit()
+{
+    QString extra;
+    for (int i = 0; i < 1014; ++i)
+        extra += QStringLiteral(" x%1=\"%1\"").arg(i);
+    QString records;
+    QString values;
+    const int count = 10;
+    for (int i = 0; i < count; ++i) {
+        records += text(QStringLiteral("F%1").arg(i), extra);
+        values += QStringLiteral("<Record FieldName=\"F%1\" Value=\"v%1\"").arg(i) + extra + QStringLiteral("/>");
+    }
+    const QString xml = request(records, QStringLiteral("<Label>") + values + QStringLiteral("</Label>"));
+
+    Result r;
+    const ParseTiming timing = timeAgainstParse(xml, [&](const QDomDocument &) { r = readText(xml); });
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.tmpl.records().size(), count);
+    QCOMPARE(asText(r.tmpl.records().last()).fontSize(), 9);
+    QCOMPARE(r.labels.first().values().size(), count);
+    QCOMPARE(r.labels.first().values().last().value(), QStringLiteral("v%1").arg(count - 1));
+    qInfo("read %lld ms, parse %lld ms, for %d characters", timing.workMs(), timing.parseMs(), xml.size());
+    QVERIFY2(timing.work < 15 * timing.parse,
+             qPrintable(QStringLiteral("read %1 ms, parse %2 ms").arg(timing.workMs()).arg(timing.parseMs())));
 }
 
 void TestTemplateReader::manyDeclarations_data()
@@ -949,11 +984,11 @@ void TestTemplateReader::limitsIgnoreMarkupInText()
 
     // The element is named in the message.
     QString attributes;
-    for (int i = 0; i < 65; ++i)
+    for (int i = 0; i < 1024; ++i)
         attributes += QStringLiteral(" a%1='='").arg(i);
     const Result refused = readText(request(QString(), QStringLiteral("<Label><Record FieldName=\"x\"") + attributes + QStringLiteral("/></Label>")));
     QVERIFY(!refused.ok);
-    QCOMPARE(refused.error, QStringLiteral("XML parser error Element \"Record\" has more than 64 attributes"));
+    QCOMPARE(refused.error, QStringLiteral("XML parser error Element \"Record\" has more than 1024 attributes"));
 }
 
 void TestTemplateReader::entityExpansion()
@@ -990,13 +1025,22 @@ void TestTemplateReader::hugeDocument()
                          .arg(i % 9 + 1)
                          .arg(i);
     }
+    const QString xml = request(records, labelsXml, QStringLiteral("Width=\"100\" Height=\"100\""));
+    // Measured against the DOM parse of the same text, which the read cannot be faster than,
+    // so that the bound holds in a sanitizer build and on a busy machine alike: the read takes
+    // about three times the parse.
     QElapsedTimer timer;
     timer.start();
-    const Result r = readText(request(records, labelsXml, QStringLiteral("Width=\"100\" Height=\"100\"")));
+    QDomDocument document;
+    QVERIFY(document.setContent(xml));
+    const qint64 parse = timer.elapsed();
+    timer.restart();
+    const Result r = readText(xml);
     const qint64 elapsed = timer.elapsed();
     QVERIFY2(r.ok, qPrintable(r.error));
-    QVERIFY2(elapsed < 20000, qPrintable(QString::number(elapsed)));
-    qInfo("read %d records and %d labels in %lld ms", int(r.tmpl.records().size()), int(r.labels.size()), elapsed);
+    qInfo("read %d records and %d labels in %lld ms, parse %lld ms", int(r.tmpl.records().size()),
+          int(r.labels.size()), elapsed, parse);
+    QVERIFY2(elapsed < 10 * parse + 100, qPrintable(QStringLiteral("read %1 ms, parse %2 ms").arg(elapsed).arg(parse)));
     QCOMPARE(r.tmpl.records().size(), 4 * count);
     QCOMPARE(r.tmpl.records().first().type(), int(RecordEntry::Rfid));
     QCOMPARE(r.tmpl.records().last().record()->fieldName(), QStringLiteral("B%1").arg(count - 1));

@@ -461,11 +461,14 @@ void TestTemplateRecords::ids()
     if (expected.isNull())
         QVERIFY(text.id() != rfid.id());
 
-    // A record that already had an id still gets a new one when the element has none.
+    // A record that already had an id takes the element's, or a new one when the element has none.
     TextRecord reused;
     reused.setId(QStringLiteral("old"));
     readInto(reused, textXml(attr));
-    QCOMPARE(reused.id() == QLatin1String("old"), false);
+    if (expected.isNull())
+        QVERIFY2(generatedId.match(reused.id()).hasMatch(), qPrintable(reused.id()));
+    else
+        QCOMPARE(reused.id(), expected);
 }
 
 void TestTemplateRecords::generatedIdsAreDistinct()
