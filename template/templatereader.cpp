@@ -123,7 +123,7 @@ QSet<QString> fieldsNeedingValue(const labels::Formatting &tmpl)
 
 QString TemplateReader::checkLimits(const QString &xml)
 {
-    return limitViolation(xml);
+    return XmlLimits::violation(xml);
 }
 
 bool TemplateReader::fail(const QString &message)

@@ -600,13 +600,13 @@ void TestTemplateDialog::hostileReplies_data()
         << QStringList{ "Error|\"Formatting\" element hasn't \"Width\" attribute",
                         "Error|Bad xml format. \"Formatting\" element hasn't \"Width\" attribute" };
     QByteArray wide = "OK:<T><Record Guid=\"g4\" Name=\"N\"><x";
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 1100; ++i)
         wide += " a" + QByteArray::number(i) + "=\"1\"";
     wide += "/></Record></T>";
     QTest::newRow("many-attributes")
         << wide << QStringList()
-        << QStringList{ "Info|Xml error:Element \"x\" has more than 64 attributes",
-                        "Info|Xml error:Element \"x\" has more than 64 attributes" };
+        << QStringList{ "Info|Xml error:Element \"x\" has more than 1024 attributes",
+                        "Info|Xml error:Element \"x\" has more than 1024 attributes" };
 }
 
 // Replies are outside input: each gives its box, the dialog stays usable.
