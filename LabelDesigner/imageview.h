@@ -1,0 +1,39 @@
+#ifndef IMAGEVIEW_H
+#define IMAGEVIEW_H
+
+#include "abstractview.h"
+#include "imagerecord.h"
+
+class LabelRenderer;
+
+// An image field on the canvas. Only a static image with a picture is drawn; any other shows
+// a placeholder with the field's name, since the picture would come with the label's data.
+class ImageView : public AbstractView
+{
+    Q_OBJECT
+
+public:
+    ImageView(const labels::ImageRecord &record, LabelRenderer *renderer, QGraphicsItem *parent = nullptr);
+    ~ImageView() override;
+
+    void updateName() override;
+    QVariant propertyValue(const ViewProperty *property, int role) const override;
+    bool setPropertyValue(const ViewProperty *property, const QVariant &value) override;
+    QList<ViewProperty *> properties() const override { return m_properties; }
+
+    labels::ImageRecord record() const { return m_record; }
+    void updatePreview();
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
+private:
+    // A record without a size takes the one the renderer drew it at (0 means "the picture's own").
+    void takeDrawnSize(const QImage &image);
+
+    labels::ImageRecord m_record;
+    LabelRenderer *renderer;
+    QList<ViewProperty *> m_properties;
+};
+
+#endif // IMAGEVIEW_H
