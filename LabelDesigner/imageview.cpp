@@ -17,16 +17,6 @@ enum Row {
 
 constexpr int placeholderSide = 80;
 
-// The renderer's frame around a picture: the border width (for a double border a width of
-// its own), then 5 dots.
-int frameInset(const labels::BorderAttrs &border, float d)
-{
-    double inset = border.width();
-    if (border.style() == labels::BorderAttrs::Double)
-        inset = std::trunc(static_cast<double>(d) * (border.width() * 1.4) * 3 / 8);
-    return labels::truncToInt(inset + 5);
-}
-
 } // namespace
 
 ImageView::ImageView(const labels::ImageRecord &record, LabelRenderer *renderer, QGraphicsItem *parent)
@@ -84,36 +74,37 @@ void ImageView::updatePreview()
     if (image.isNull()) {
         const int side = labels::truncToInt(std::floor(d * 40.0f));
         image = messageImage(side, side, renderer->errorString());
-    } else {
-        takeDrawnSize(image);
+    } else if (takeNaturalSize()) {
+        image = renderer->renderImage(data, m_record); // the preview shows the size now held
     }
     setPreview(std::move(image));
 }
 
-void ImageView::takeDrawnSize(const QImage &image)
+bool ImageView::takeNaturalSize()
 {
     const bool noWidth = m_record.width() == 0.0;
     const bool noHeight = m_record.height() == 0.0;
     if (!noWidth && !noHeight)
-        return;
-    const float d = renderer->dotsPerMm();
+        return false;
+    const QImage picture = QImage::fromData(QByteArray::fromBase64(m_record.value().toLatin1()));
+    if (picture.isNull())
+        return false;
+    // The print road draws 203 dpi at 8 dots per millimetre, any other resolution at dpi / 25.4;
+    // the own size is ceil(dots / that), so the written size prints the picture as before.
+    const float d = renderer->dpi() == 203 ? 8.0f : renderer->dotsPerMm();
     if (!(d > 0))
-        return;
-    // The picture's dots inside the frame, at the renderer's resolution: drawn again at the
-    // sizes taken here, the field looks and prints as it does now. On its side the record's
-    // width runs along the label's y axis.
-    const int inset = frameInset(m_record.border(), d);
-    const auto mm = [d, inset](int dots) {
-        return static_cast<double>(std::round(qMax(0, dots - 2 * inset) / static_cast<double>(d)));
-    };
-    const bool upright = !(m_record.orientation() == 90 || m_record.orientation() == 270);
-    const double alongX = mm(image.width());
-    const double alongY = mm(image.height());
+        return false;
+    const auto mm = [d](int dots) { return static_cast<double>(std::ceil(static_cast<float>(dots) / d)); };
+    // On its side the picture is turned first, and the record's width runs along the label's y axis.
+    const bool onSide = m_record.orientation() == 90 || m_record.orientation() == 270;
+    const int across = onSide ? picture.height() : picture.width(); // the turned picture's width
+    const int down = onSide ? picture.width() : picture.height();
     prepareGeometryChange();
-    if (noHeight)
-        m_record.setHeight(upright ? alongY : alongX);
     if (noWidth)
-        m_record.setWidth(upright ? alongX : alongY);
+        m_record.setWidth(mm(onSide ? down : across));
+    if (noHeight)
+        m_record.setHeight(mm(onSide ? across : down));
+    return true;
 }
 
 QVariant ImageView::propertyValue(const ViewProperty *property, int role) const

@@ -28,8 +28,9 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
-    // A record without a size takes the one the renderer drew it at (0 means "the picture's own").
-    void takeDrawnSize(const QImage &image);
+    // A record without a width or height (0: the picture's own) takes the whole millimetres
+    // the picture prints at on a printer of the designer's resolution; false when it had both.
+    bool takeNaturalSize();
 
     labels::ImageRecord m_record;
     LabelRenderer *renderer;

@@ -54,7 +54,7 @@ QPointF pressPoint;
 int stickerDots(double mm, float d)
 {
     const double dots = std::floor(static_cast<double>(d) * mm);
-    if (!std::isfinite(dots) || dots < 0)
+    if (std::isnan(dots) || dots < 0)
         return 0;
     return static_cast<int>(qMin(dots, double(LabelRenderer::maxImageSide)));
 }
@@ -328,8 +328,7 @@ void LabelView::onScene_SelectionChanged()
         return;
     }
     const QModelIndex idx = model->index(row, 0);
-    setTableModel(model);
-    ui->tableView->setRootIndex(idx);
+    showProperties(idx);
     ui->listView->selectionModel()->select(idx, QItemSelectionModel::ClearAndSelect);
     ui->listView->scrollTo(idx);
 }
@@ -343,8 +342,7 @@ void LabelView::onListViewFields_CurrentSelectionChanged(QItemSelection newIdx, 
         setTableModel(nullptr);
     } else {
         const QModelIndex idx = newIdx.indexes().first();
-        setTableModel(model);
-        ui->tableView->setRootIndex(idx);
+        showProperties(idx);
         const QList<AbstractView *> items = model->items();
         if (idx.row() >= 0 && idx.row() < items.size())
             items.at(idx.row())->setSelected(true);
@@ -383,6 +381,14 @@ void LabelView::setTableModel(QAbstractItemModel *tableModel)
         old->deleteLater();
 }
 
+void LabelView::showProperties(const QModelIndex &field)
+{
+    setTableModel(model);
+    ui->tableView->setRootIndex(field);
+    // The names are read in full; the values take the rest of the table.
+    ui->tableView->resizeColumnToContents(0);
+}
+
 bool LabelView::changeGeometry(QGraphicsItem *graphicsItem, int i, int a)
 {
     AbstractView *item = fieldItem(graphicsItem);
@@ -418,8 +424,7 @@ bool LabelView::changeGeometry(QGraphicsItem *graphicsItem, int i, int a)
     const QList<ViewProperty *> properties = item->properties();
     if (i < properties.size())
         item->setPropertyValue(properties.at(i), static_cast<double>(value));
-    setTableModel(model);
-    ui->tableView->setRootIndex(model->index(itemRow(item), 0));
+    showProperties(model->index(itemRow(item), 0));
     return true;
 }
 

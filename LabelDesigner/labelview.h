@@ -88,6 +88,8 @@ private:
     void showItem(AbstractView *item);
     // The property table's model; a selection model it leaves behind is released.
     void setTableModel(QAbstractItemModel *model);
+    // The property table on one field's rows.
+    void showProperties(const QModelIndex &field);
     void selectRow(const QModelIndex &index);
     int itemRow(QGraphicsItem *item) const;
 

@@ -458,8 +458,9 @@ void TestDesignerItems::imageTakesDrawnSize_data()
     QTest::newRow("turned-270-600") << 270 << 600 << 2;
 }
 
-// A static image without a size takes the size it is drawn at (its own, in whole
-// millimetres): drawn again with it, the field looks and prints exactly as before.
+// A static image without a size takes its own size in whole millimetres as the print road
+// draws it at the designer's resolution (8 dots per millimetre at 203 dpi, dpi / 25.4 else):
+// printed with the size taken, it looks as it did without one. The preview shows that size.
 void TestDesignerItems::imageTakesDrawnSize()
 {
     QFETCH(int, orientation);
@@ -473,22 +474,22 @@ void TestDesignerItems::imageTakesDrawnSize()
     setUpLikeCanvas(renderer, dpi);
     const ImageView item(record, &renderer);
 
-    const float d = renderer.dotsPerMm();
-    const bool upright = orientation == 0 || orientation == 180;
-    // The picture's own size, turned: ceil(dots / dots per millimetre).
-    const double acrossMm = std::ceil(float(upright ? 64 : 48) / d);
-    const double downMm = std::ceil(float(upright ? 48 : 64) / d);
     const labels::ImageRecord taken = item.record();
-    QCOMPARE(taken.width(), upright ? acrossMm : downMm);
-    QCOMPARE(taken.height(), upright ? downMm : acrossMm);
+    LabelRenderer printer; // as the print road sets up its renderer
+    printer.setDotsPerMm(dpi == 203 ? 8.0f : dpi / 25.4f);
+    const float p = printer.dotsPerMm();
+    // 64 x 48 dots; turned on its side 48 x 64, where the record's width runs along y: the
+    // width holds the picture's 64 dots either way.
+    QCOMPARE(taken.width(), double(std::ceil(64.0f / p)));
+    QCOMPARE(taken.height(), double(std::ceil(48.0f / p)));
+    printer.setIgnoreBounds(true);
+    const QString printed = compareImages(printer.renderImage(labels::LabelData(), taken),
+                                          printer.renderImage(labels::LabelData(), record));
+    QVERIFY2(printed.isEmpty(), qPrintable(QStringLiteral("printed with the size taken: ") + printed));
 
     LabelRenderer oracle;
     setUpLikeCanvas(oracle, dpi);
-    const QImage natural = oracle.renderImage(labels::LabelData(), record);
-    const QImage again = oracle.renderImage(labels::LabelData(), taken);
-    QString diff = compareImages(again, natural);
-    QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("drawn again at the taken size: ") + diff));
-    diff = compareImages(item.preview(), natural);
+    const QString diff = compareImages(item.preview(), oracle.renderImage(labels::LabelData(), taken));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 

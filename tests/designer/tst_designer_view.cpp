@@ -16,6 +16,7 @@
 #include "orientationselectoreditor.h"
 #include "rfidrecord.h"
 #include "sticker.h"
+#include "templatereader.h"
 #include "textview.h"
 
 #include <QDoubleSpinBox>
@@ -166,6 +167,7 @@ private slots:
     void imageCell();
     void addedFieldsAreNumberedAndSelected();
     void labelAssembly();
+    void pictures();
 };
 
 void TestDesignerView::form()
@@ -812,6 +814,47 @@ void TestDesignerView::labelAssembly()
     // Copies: the canvas keeps its own records.
     label.records().at(0).record()->setFieldName(QStringLiteral("Changed"));
     QCOMPARE(c.items().at(0)->name(), QStringLiteral("Name"));
+}
+
+// Pictures for people to look at: a realistic label being edited, the lattice on, one field
+// selected with its properties, then a barcode's type being chosen in its list.
+void TestDesignerView::pictures()
+{
+    QFile file(QStringLiteral(SAMPLES_DIR "/sample-request.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    labels::Formatting sample;
+    QList<labels::LabelData> labels;
+    TemplateReader reader;
+    QVERIFY2(reader.read(QString::fromUtf8(file.readAll()), sample, labels), qPrintable(reader.errorString()));
+    Canvas c(sample);
+    c.view.resize(1300, 760);
+    c.view.setLattice(true);
+    c.graphics()->centerOn(c.sticker());
+    int code = -1;
+    for (int row = 0; row < c.items().size(); ++row) {
+        if (auto *barcode = c.item<BarcodeView>(row)) {
+            if (barcode->record().type() == BarcodeRecord::Ean13)
+                code = row;
+        }
+    }
+    QVERIFY(code >= 0);
+    QTest::mouseClick(c.graphics()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      c.at(c.items().at(code)->sceneBoundingRect().center()));
+    QCOMPARE(c.scene()->selectedItems(), QList<QGraphicsItem *>({ c.items().at(code) }));
+    const QString canvas = saveScreenshot(&c.view, QStringLiteral("designer-canvas"));
+    QVERIFY(!canvas.isEmpty());
+
+    clickCell(c.table(), c.cell(10));
+    auto *types = qobject_cast<EnumEditor *>(c.editorOf(c.cell(10)));
+    QVERIFY(types);
+    QTest::keyClick(types, Qt::Key_Down);
+    QVERIFY(!saveScreenshot(&c.view, QStringLiteral("designer-barcode-type")).isEmpty());
+    QTest::keyClick(types, Qt::Key_Escape);
+
+    QTest::mouseClick(c.button("pushButtonPlus"), Qt::LeftButton);
+    QTest::mouseClick(c.button("pushButtonPlus"), Qt::LeftButton);
+    c.graphics()->centerOn(c.items().at(code));
+    QVERIFY(!saveScreenshot(&c.view, QStringLiteral("designer-zoomed")).isEmpty());
 }
 
 DESIGNER_TEST_MAIN(TestDesignerView)
