@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QBuffer>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QGraphicsView>
 #include <QMessageBox>
 #include <QPainter>
@@ -159,8 +161,8 @@ void answerModal(std::function<void(QWidget *)> handler, const char *className)
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || (!wanted.isEmpty() && !modal->inherits(wanted.constData())))
             return;
+        // Stopped, not deleted: the handler may run nested event loops; cancelAnswers() frees it.
         timer->stop();
-        timer->deleteLater();
         handler(modal);
     });
     timer->start();
@@ -169,6 +171,18 @@ void answerModal(std::function<void(QWidget *)> handler, const char *className)
 void cancelAnswers()
 {
     qDeleteAll(waitingAnswers()->children());
+}
+
+void chooseFile(QFileDialog *dialog, const QString &path)
+{
+    // Typed into the file name box: QFileDialog::selectFile leaves the box alone while it has
+    // the focus, which it may or may not have yet.
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (name)
+        name->setText(path);
+    else
+        dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept");
 }
 
 QString describeMessageBox(QWidget *widget)

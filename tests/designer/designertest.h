@@ -19,6 +19,7 @@ class LabelView;
 class QGraphicsItem;
 class QGraphicsView;
 class QAbstractItemView;
+class QFileDialog;
 
 // Shared by the designer tests: records, a renderer set up as the canvas sets up its own,
 // image comparison, modal dialogs answered as a person would, and screenshots.
@@ -52,6 +53,8 @@ int opaqueCount(const QImage &image);
 void answerModal(std::function<void(QWidget *)> handler, const char *className = nullptr);
 // Stops every answer still waiting (a test's init(), so that none outlives its case).
 void cancelAnswers();
+// Answers an open-file dialog with a path, as a person typing it and pressing Open.
+void chooseFile(QFileDialog *dialog, const QString &path);
 // The message box's title, text and the texts of its buttons, "title|text|button,button".
 QString describeMessageBox(QWidget *widget);
 

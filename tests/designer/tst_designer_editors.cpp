@@ -92,8 +92,7 @@ void answerFileDialog(const QString &path, DialogSeen *seen)
                 qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
             },
             "QMessageBox");
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
+        chooseFile(dialog, path);
     });
 }
 
@@ -311,8 +310,7 @@ void TestDesignerEditors::delegateKeepsClickedFileEditor()
         keptDuringDialog = !editor.isNull();
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         QVERIFY(dialog);
-        dialog->selectFile(pngPath);
-        QMetaObject::invokeMethod(dialog, "accept");
+        chooseFile(dialog, pngPath);
     });
     QTest::mouseClick(file, Qt::LeftButton);
     QVERIFY(keptDuringDialog);

@@ -65,6 +65,7 @@ private slots:
     void removal();
     void loadPlacesItems();
     void movedItemAnnouncesRows();
+    void editRedrawsOnlyThatField();
 };
 
 void TestDesignerModel::tree()
@@ -331,6 +332,27 @@ void TestDesignerModel::movedItemAnnouncesRows()
     QCOMPARE(f.model.data(f.model.index(2, 1, field)), QVariant(8));
     code->setPos(code->x() + 10, code->y() + 10);
     QCOMPARE(changed.count(), 3);
+}
+
+// An edit renders the edited field again and leaves every other preview as it was.
+void TestDesignerModel::editRedrawsOnlyThatField()
+{
+    Fixture f;
+    QList<RecordEntry> entries;
+    for (int i = 0; i < 6; ++i) {
+        entries << RecordEntry(text(QStringLiteral("Text %1").arg(i), 1, i * 5, 30, 5));
+        entries << RecordEntry(barcode(QStringLiteral("Code %1").arg(i), BarcodeRecord::Code128, 40, i * 12, -1, 10));
+    }
+    f.load(entries);
+    QList<qint64> before;
+    for (AbstractView *item : f.model.items())
+        before << item->preview().cacheKey();
+    QVERIFY(f.model.setData(f.model.index(7, 1, f.model.index(4, 0)), 14));
+    QVERIFY(f.model.setData(f.model.index(10, 1, f.model.index(5, 0)), int(BarcodeRecord::QrCode)));
+    for (int row = 0; row < f.model.rowCount(); ++row) {
+        const bool edited = row == 4 || row == 5;
+        QCOMPARE(f.model.items().at(row)->preview().cacheKey() != before.at(row), edited);
+    }
 }
 
 DESIGNER_TEST_MAIN(TestDesignerModel)

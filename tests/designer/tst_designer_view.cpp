@@ -748,8 +748,7 @@ void TestDesignerView::imageCell()
                     static_cast<QMessageBox *>(warning)->button(QMessageBox::Ok)->click();
                 },
                 "QMessageBox");
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
+            chooseFile(dialog, path);
         },
         "QFileDialog");
     QTest::mouseClick(browse, Qt::LeftButton);
