@@ -34,6 +34,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
+#include <QTranslator>
 
 using namespace designertest;
 using labels::BarcodeRecord;
@@ -168,6 +169,7 @@ private slots:
     void addedFieldsAreNumberedAndSelected();
     void labelAssembly();
     void pictures();
+    void russianTexts();
 };
 
 void TestDesignerView::form()
@@ -854,6 +856,33 @@ void TestDesignerView::pictures()
     QTest::mouseClick(c.button("pushButtonPlus"), Qt::LeftButton);
     c.graphics()->centerOn(c.items().at(code));
     QVERIFY(!saveScreenshot(&c.view, QStringLiteral("designer-zoomed")).isEmpty());
+}
+
+// The compiled-in Russian catalogue translates the form and the texts built at run time.
+void TestDesignerView::russianTexts()
+{
+    Q_INIT_RESOURCE(resources);
+    QVERIFY(!QIcon(QStringLiteral(":/icons/OrvantaLabelPrinterDriver/icon.png")).availableSizes().isEmpty());
+    QTranslator russian;
+    QVERIFY(russian.load(QStringLiteral(":/translations/LabelDesigner_ru.qm")));
+    QCoreApplication::installTranslator(&russian);
+    {
+        Canvas c(formatting(60, 40, { RecordEntry(textAt(QStringLiteral(""), 2, 2)),
+                                      RecordEntry(barcode(QStringLiteral("Code"), 9, 2, 20, -1, 10)) }));
+        QCOMPARE(c.view.findChild<QGroupBox *>(QStringLiteral("groupBox"))->title(), QStringLiteral("\u041f\u043e\u043b\u044f"));
+        QCOMPARE(c.view.findChild<QGroupBox *>(QStringLiteral("groupBox_2"))->title(),
+                 QStringLiteral("\u0421\u0432\u043e\u0439\u0441\u0442\u0432\u0430"));
+        QCOMPARE(c.items().at(0)->name(), QStringLiteral("<\u0431\u0435\u0437 \u0438\u043c\u0435\u043d\u0438>"));
+        QCOMPARE(c.model()->index(1, 0).data().toString(),
+                 QStringLiteral("Code (\u0428\u0442\u0440\u0438\u0445\u043a\u043e\u0434)"));
+        c.selectRow(1);
+        QCOMPARE(c.table()->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("\u0421\u0432\u043e\u0439\u0441\u0442\u0432\u043e"));
+        QCOMPARE(c.table()->model()->index(10, 0, c.table()->rootIndex()).data().toString(),
+                 QStringLiteral("\u0422\u0438\u043f \u0448\u0442\u0440\u0438\u0445\u043a\u043e\u0434\u0430"));
+        saveScreenshot(&c.view, QStringLiteral("designer-russian"));
+    }
+    QCoreApplication::removeTranslator(&russian);
 }
 
 DESIGNER_TEST_MAIN(TestDesignerView)
