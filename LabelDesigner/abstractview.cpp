@@ -1,5 +1,7 @@
 #include "abstractview.h"
 
+#include "baserecord.h"
+
 #include "enumtexts.h"
 #include "fontname.h"
 #include "labelrenderer.h"
@@ -12,8 +14,14 @@
 
 #include <cmath>
 
-AbstractView::AbstractView(QGraphicsItem *parent)
-    : QGraphicsObject(parent)
+namespace {
+
+enum SharedRow { StaticRow = 0, LeftRow = 2, TopRow = 3, OrientationRow = 6 };
+
+} // namespace
+
+AbstractView::AbstractView(LabelRenderer *renderer, QGraphicsItem *parent)
+    : QGraphicsObject(parent), renderer(renderer)
 {
 }
 
@@ -67,6 +75,31 @@ QList<ViewProperty *> AbstractView::makeProperties(const QList<QPair<QString, in
     return properties;
 }
 
+QList<QPair<QString, int>> AbstractView::placedRows(int valueType, int sideType)
+{
+    return {
+        { QObject::tr("Static"), QMetaType::Bool },
+        { QObject::tr("Value"), valueType },
+        { QObject::tr("Left"), QMetaType::Double },
+        { QObject::tr("Top"), QMetaType::Double },
+        { QObject::tr("Width"), sideType },
+        { QObject::tr("Height"), sideType },
+        { QObject::tr("Orientation"), qMetaTypeId<Orientation>() },
+    };
+}
+
+QList<QPair<QString, int>> AbstractView::frameRows()
+{
+    return {
+        { QObject::tr("Border Style"), qMetaTypeId<labels::BorderAttrs::BorderStyle>() },
+        { QObject::tr("Border Left"), QMetaType::Bool },
+        { QObject::tr("Border Right"), QMetaType::Bool },
+        { QObject::tr("Border Top"), QMetaType::Bool },
+        { QObject::tr("Border Bottom"), QMetaType::Bool },
+        { QObject::tr("Border Width"), QMetaType::Int },
+    };
+}
+
 QString AbstractView::unnamed()
 {
     return QObject::tr("<unnamed>");
@@ -95,19 +128,85 @@ qreal AbstractView::mmToDots(double mm, float dotsPerMm)
     return static_cast<qreal>(static_cast<float>(mm) * dotsPerMm);
 }
 
-bool AbstractView::moveTo(bool horizontal, const QVariant &value, float dotsPerMm)
+QVariant AbstractView::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    double mm = 0;
-    if (!toDouble(value, &mm))
-        return false;
-    const qreal dots = mmToDots(mm, dotsPerMm);
-    if (!std::isfinite(dots))
-        return false;
-    if (horizontal)
-        setX(dots);
-    else
-        setY(dots);
-    return true;
+    if (change == ItemPositionHasChanged) {
+        if (labels::BaseRecord *record = placedRecord()) {
+            record->setLeft(dotsToMm(x(), renderer->dotsPerMm()));
+            record->setTop(dotsToMm(y(), renderer->dotsPerMm()));
+        }
+    }
+    return QGraphicsObject::itemChange(change, value);
+}
+
+bool AbstractView::isSharedRow(int row)
+{
+    return row == StaticRow || row == LeftRow || row == TopRow || row == OrientationRow;
+}
+
+std::optional<QVariant> AbstractView::commonValue(int row, int role, const labels::BorderAttrs *border,
+                                                 int firstBorderRow) const
+{
+    const int part = border ? borderPart(row, firstBorderRow) : -1;
+    if (part >= 0)
+        return borderValue(*border, BorderPart(part), role);
+    const labels::BaseRecord *record = placedRecord();
+    if (!record || !isSharedRow(row))
+        return std::nullopt;
+    switch (row) {
+    case StaticRow: return record->isStatic();
+    case LeftRow: return record->left();
+    case TopRow: return record->top();
+    case OrientationRow:
+        return role == Qt::DisplayRole ? QVariant(record->orientation())
+                                       : QVariant::fromValue(Orientation(record->orientation()));
+    default: return std::nullopt;
+    }
+}
+
+std::optional<bool> AbstractView::setCommonValue(int row, const QVariant &value, labels::BorderAttrs *border,
+                                                 int firstBorderRow)
+{
+    const int part = border ? borderPart(row, firstBorderRow) : -1;
+    if (part >= 0) {
+        prepareGeometryChange();
+        return setBorderValue(*border, BorderPart(part), value);
+    }
+    labels::BaseRecord *record = placedRecord();
+    if (!record || !isSharedRow(row))
+        return std::nullopt;
+    switch (row) {
+    case StaticRow:
+        prepareGeometryChange();
+        record->setStatic(value.toBool());
+        return true;
+    case LeftRow:
+    case TopRow: {
+        // The item moves; the record follows through the position write-back.
+        double mm = 0;
+        if (!toDouble(value, &mm))
+            return false;
+        const qreal dots = mmToDots(mm, renderer->dotsPerMm());
+        if (!std::isfinite(dots))
+            return false;
+        if (row == LeftRow)
+            setX(dots);
+        else
+            setY(dots);
+        return true;
+    }
+    case OrientationRow:
+        prepareGeometryChange();
+        record->setOrientation(toDegrees(value));
+        return true;
+    default:
+        return std::nullopt;
+    }
+}
+
+void AbstractView::nameRecord(labels::AbstractRecord &record) const
+{
+    record.setFieldName(m_name.isEmpty() ? unnamed() : m_name);
 }
 
 QImage AbstractView::messageImage(int w, int h, const QString &text)

@@ -11,7 +11,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
+class LabelRenderer;
 class ViewProperty;
+namespace labels {
+class AbstractRecord;
+class BaseRecord;
+}
 
 // A field on the designer's canvas: a movable, selectable item showing a preview of its
 // record drawn by the printing renderer, and offering the record's settings as properties.
@@ -20,7 +27,8 @@ class AbstractView : public QGraphicsObject
     Q_OBJECT
 
 public:
-    explicit AbstractView(QGraphicsItem *parent = nullptr);
+    // The renderer is shared by all items of one canvas; not owned.
+    AbstractView(LabelRenderer *renderer, QGraphicsItem *parent = nullptr);
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -41,10 +49,47 @@ public:
     QImage preview() const { return m_preview; }
 
 protected:
+    // A placed item writes its new position back into its record.
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    // The record of a kind placed on the label (text, barcode, image); null for RFID.
+    virtual labels::BaseRecord *placedRecord() { return nullptr; }
+    const labels::BaseRecord *placedRecord() const { return const_cast<AbstractView *>(this)->placedRecord(); }
+
+    // The rows the placed kinds share, at the same place in each table: 0 "Static", 2 "Left",
+    // 3 "Top" and 6 "Orientation"; and, given a frame, its six rows from firstBorderRow on.
+    // Nothing for any other row; else the value, or whether the write was taken (Static and
+    // Orientation set, Left and Top moved to, the frame changed).
+    static bool isSharedRow(int row);
+    std::optional<QVariant> commonValue(int row, int role, const labels::BorderAttrs *border = nullptr,
+                                        int firstBorderRow = -1) const;
+    std::optional<bool> setCommonValue(int row, const QVariant &value, labels::BorderAttrs *border = nullptr,
+                                       int firstBorderRow = -1);
+    // The "Width" or "Height" of a text or image box: refused below 1 mm.
+    template <typename Record>
+    bool setBoxSide(Record &record, bool width, const QVariant &value)
+    {
+        double size = 0;
+        if (!toDouble(value, &size) || size < 1.0)
+            return false;
+        prepareGeometryChange();
+        if (width)
+            record.setWidth(size);
+        else
+            record.setHeight(size);
+        return true;
+    }
+    // The record takes the item's name ("<unnamed>" for none).
+    void nameRecord(labels::AbstractRecord &record) const;
+
     // Movable, selectable, telling of its moves, enabled: what every field item is.
     void setFieldFlags();
     // Creates one owned descriptor per (name, type) pair, in row order.
     static QList<ViewProperty *> makeProperties(const QList<QPair<QString, int>> &rows);
+    // The first seven rows of every placed kind: "Static", "Value", "Left", "Top", "Width",
+    // "Height", "Orientation", with the value's and the sides' declared types.
+    static QList<QPair<QString, int>> placedRows(int valueType, int sideType);
+    // The six rows of a text or image field's frame, "Border Style" to "Border Width".
+    static QList<QPair<QString, int>> frameRows();
     // The translated name of a field without one.
     static QString unnamed();
     // The row of one of this item's descriptors, -1 for any other.
@@ -55,22 +100,15 @@ protected:
     static int dotsToMm(qreal dots, float dotsPerMm);
     // Millimetres to dots in single precision, as the property model places items.
     static qreal mmToDots(double mm, float dotsPerMm);
-    // The "Left" or "Top" property's write: moves the item, the record follows.
-    bool moveTo(bool horizontal, const QVariant &value, float dotsPerMm);
-    // Writes back the position after a move (the item's itemChange).
-    template <typename Record>
-    void writeBackPosition(Record &record, float dotsPerMm)
-    {
-        record.setLeft(dotsToMm(x(), dotsPerMm));
-        record.setTop(dotsToMm(y(), dotsPerMm));
-    }
 
     // A transparent w by h image showing a message centred, wrapping at word boundaries or
     // anywhere; a side of 0 or less, or an image beyond the renderer's limits, gives null.
     static QImage messageImage(int w, int h, const QString &text);
 
-    // The rows every placed kind shares: the frame of text and image fields.
+    // The parts of a text or image field's frame, in the order of its rows.
     enum BorderPart { BorderStyle, BorderLeft, BorderRight, BorderTop, BorderBottom, BorderWidth };
+    // The part of the frame of one of the six frame rows that start at first; -1 for any other row.
+    static int borderPart(int row, int first) { return row >= first && row <= first + BorderWidth ? row - first : -1; }
     static QVariant borderValue(const labels::BorderAttrs &border, BorderPart part, int role);
     static bool setBorderValue(labels::BorderAttrs &border, BorderPart part, const QVariant &value);
 
@@ -89,6 +127,8 @@ protected:
     static bool toDouble(const QVariant &value, double *result);
     static int toDegrees(const QVariant &value);
     static QString toFamily(const QVariant &value);
+
+    LabelRenderer *renderer;
 
 private:
     QImage m_preview;

@@ -38,22 +38,14 @@ constexpr int defaultErrorSide = 40;
 } // namespace
 
 BarcodeView::BarcodeView(const labels::BarcodeRecord &record, LabelRenderer *renderer, QGraphicsItem *parent)
-    : AbstractView(parent), m_record(record), renderer(renderer)
+    : AbstractView(renderer, parent), m_record(record)
 {
     setFieldFlags();
     // The first render of a stacked GS1 DataBar Expanded starts from two segments per row.
     if (m_record.type() == labels::BarcodeRecord::DataBarExpandedStacked)
         renderer->setStackedLayout(m_record.width(), m_record.height(), 2);
-    const QString name = m_record.fieldName();
-    setName(name.isEmpty() ? unnamed() : name);
-    m_properties = makeProperties({
-        { QObject::tr("Static"), QMetaType::Bool },
-        { QObject::tr("Value"), QMetaType::QString },
-        { QObject::tr("Left"), QMetaType::Double },
-        { QObject::tr("Top"), QMetaType::Double },
-        { QObject::tr("Width"), QMetaType::Int },
-        { QObject::tr("Height"), QMetaType::Int },
-        { QObject::tr("Orientation"), qMetaTypeId<Orientation>() },
+    setName(m_record.fieldName().isEmpty() ? unnamed() : m_record.fieldName());
+    m_properties = makeProperties(placedRows(QMetaType::QString, QMetaType::Int) + QList<QPair<QString, int>>{
         { QObject::tr("Font Size"), QMetaType::Int },
         { QObject::tr("Print HRI"), QMetaType::Bool },
         { QObject::tr("Check symbool"), QMetaType::Bool },
@@ -87,8 +79,7 @@ QString BarcodeView::sampleValue(int type)
 
 void BarcodeView::updateName()
 {
-    const QString name = this->name();
-    m_record.setFieldName(name.isEmpty() ? unnamed() : name);
+    nameRecord(m_record);
     updatePreview();
 }
 
@@ -129,16 +120,13 @@ void BarcodeView::updatePreview()
 
 QVariant BarcodeView::propertyValue(const ViewProperty *property, int role) const
 {
-    switch (propertyRow(property)) {
-    case Static: return m_record.isStatic();
+    const int row = propertyRow(property);
+    if (const std::optional<QVariant> common = commonValue(row, role))
+        return *common;
+    switch (row) {
     case Value: return m_record.value();
-    case Left: return m_record.left();
-    case Top: return m_record.top();
     case Width: return m_record.width();
     case Height: return m_record.height();
-    case OrientationRow:
-        return role == Qt::DisplayRole ? QVariant(m_record.orientation())
-                                       : QVariant::fromValue(Orientation(m_record.orientation()));
     case FontSize: return m_record.fontSize();
     case PrintHri: return m_record.printHri();
     case CheckSymbol: return m_record.checkSymbol();
@@ -162,19 +150,18 @@ bool BarcodeView::setPropertyValue(const ViewProperty *property, const QVariant 
     const int orientation = m_record.orientation();
     int number = 0;
     double size = 0;
+    // The orientation trades the automatic side first: not the shared write.
+    if (row != OrientationRow) {
+        if (const std::optional<bool> common = setCommonValue(row, value)) {
+            if (*common)
+                updatePreview();
+            return *common;
+        }
+    }
     switch (row) {
-    case Static:
-        prepareGeometryChange();
-        m_record.setStatic(value.toBool());
-        break;
     case Value:
         prepareGeometryChange();
         m_record.setValue(value.toString());
-        break;
-    case Left:
-    case Top:
-        if (!moveTo(row == Left, value, renderer->dotsPerMm()))
-            return false;
         break;
     case Width:
         // -1 (from the symbol) only while the bars stand upright.
@@ -229,11 +216,4 @@ bool BarcodeView::setPropertyValue(const ViewProperty *property, const QVariant 
     }
     updatePreview();
     return true;
-}
-
-QVariant BarcodeView::itemChange(GraphicsItemChange change, const QVariant &value)
-{
-    if (change == ItemPositionHasChanged)
-        writeBackPosition(m_record, renderer->dotsPerMm());
-    return AbstractView::itemChange(change, value);
 }

@@ -34,11 +34,10 @@ public:
     static QString sampleValue(int type);
 
 protected:
-    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    labels::BaseRecord *placedRecord() override { return &m_record; }
 
 private:
     labels::BarcodeRecord m_record;
-    LabelRenderer *renderer;
     QList<ViewProperty *> m_properties;
 };
 

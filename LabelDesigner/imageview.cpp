@@ -20,26 +20,11 @@ constexpr int placeholderSide = 80;
 } // namespace
 
 ImageView::ImageView(const labels::ImageRecord &record, LabelRenderer *renderer, QGraphicsItem *parent)
-    : AbstractView(parent), m_record(record), renderer(renderer)
+    : AbstractView(renderer, parent), m_record(record)
 {
     setFieldFlags();
-    const QString name = m_record.fieldName();
-    setName(name.isEmpty() ? unnamed() : name);
-    m_properties = makeProperties({
-        { QObject::tr("Static"), QMetaType::Bool },
-        { QObject::tr("Value"), QMetaType::QByteArray },
-        { QObject::tr("Left"), QMetaType::Double },
-        { QObject::tr("Top"), QMetaType::Double },
-        { QObject::tr("Width"), QMetaType::Double },
-        { QObject::tr("Height"), QMetaType::Double },
-        { QObject::tr("Orientation"), qMetaTypeId<Orientation>() },
-        { QObject::tr("Border Style"), qMetaTypeId<labels::BorderAttrs::BorderStyle>() },
-        { QObject::tr("Border Left"), QMetaType::Bool },
-        { QObject::tr("Border Right"), QMetaType::Bool },
-        { QObject::tr("Border Top"), QMetaType::Bool },
-        { QObject::tr("Border Bottom"), QMetaType::Bool },
-        { QObject::tr("Border Width"), QMetaType::Int },
-    });
+    setName(m_record.fieldName().isEmpty() ? unnamed() : m_record.fieldName());
+    m_properties = makeProperties(placedRows(QMetaType::QByteArray, QMetaType::Double) + frameRows());
 }
 
 ImageView::~ImageView()
@@ -49,8 +34,7 @@ ImageView::~ImageView()
 
 void ImageView::updateName()
 {
-    const QString name = this->name();
-    m_record.setFieldName(name.isEmpty() ? unnamed() : name);
+    nameRecord(m_record);
     updatePreview();
 }
 
@@ -109,25 +93,17 @@ bool ImageView::takeNaturalSize()
 
 QVariant ImageView::propertyValue(const ViewProperty *property, int role) const
 {
-    switch (propertyRow(property)) {
-    case Static: return m_record.isStatic();
+    const int row = propertyRow(property);
+    const labels::BorderAttrs border = m_record.border();
+    if (const std::optional<QVariant> common = commonValue(row, role, &border, BorderStyleRow))
+        return *common;
+    switch (row) {
     case Value:
         if (role == Qt::DisplayRole)
             return m_record.value().isNull() ? QObject::tr("<Not set>") : QObject::tr("<Image>");
         return QByteArray::fromBase64(m_record.value().toLatin1());
-    case Left: return m_record.left();
-    case Top: return m_record.top();
     case Width: return m_record.width();
     case Height: return m_record.height();
-    case OrientationRow:
-        return role == Qt::DisplayRole ? QVariant(m_record.orientation())
-                                       : QVariant::fromValue(Orientation(m_record.orientation()));
-    case BorderStyleRow: return borderValue(m_record.border(), BorderStyle, role);
-    case BorderLeftRow: return borderValue(m_record.border(), BorderLeft, role);
-    case BorderRightRow: return borderValue(m_record.border(), BorderRight, role);
-    case BorderTopRow: return borderValue(m_record.border(), BorderTop, role);
-    case BorderBottomRow: return borderValue(m_record.border(), BorderBottom, role);
-    case BorderWidthRow: return borderValue(m_record.border(), BorderWidth, role);
     }
     return QVariant();
 }
@@ -135,43 +111,19 @@ QVariant ImageView::propertyValue(const ViewProperty *property, int role) const
 bool ImageView::setPropertyValue(const ViewProperty *property, const QVariant &value)
 {
     const int row = propertyRow(property);
-    double size = 0;
+    if (const std::optional<bool> common = setCommonValue(row, value, &m_record.border(), BorderStyleRow)) {
+        if (*common)
+            updatePreview();
+        return *common;
+    }
     switch (row) {
-    case Static:
-        prepareGeometryChange();
-        m_record.setStatic(value.toBool());
-        break;
     case Value:
         prepareGeometryChange();
         m_record.setValue(QString::fromLatin1(value.toByteArray().toBase64()));
         break;
-    case Left:
-    case Top:
-        if (!moveTo(row == Left, value, renderer->dotsPerMm()))
-            return false;
-        break;
     case Width:
     case Height:
-        if (!toDouble(value, &size) || size < 1.0)
-            return false;
-        prepareGeometryChange();
-        if (row == Width)
-            m_record.setWidth(size);
-        else
-            m_record.setHeight(size);
-        break;
-    case OrientationRow:
-        prepareGeometryChange();
-        m_record.setOrientation(toDegrees(value));
-        break;
-    case BorderStyleRow:
-    case BorderLeftRow:
-    case BorderRightRow:
-    case BorderTopRow:
-    case BorderBottomRow:
-    case BorderWidthRow:
-        prepareGeometryChange();
-        if (!setBorderValue(m_record.border(), BorderPart(row - BorderStyleRow), value))
+        if (!setBoxSide(m_record, row == Width, value))
             return false;
         break;
     default:
@@ -179,11 +131,4 @@ bool ImageView::setPropertyValue(const ViewProperty *property, const QVariant &v
     }
     updatePreview();
     return true;
-}
-
-QVariant ImageView::itemChange(GraphicsItemChange change, const QVariant &value)
-{
-    if (change == ItemPositionHasChanged)
-        writeBackPosition(m_record, renderer->dotsPerMm());
-    return AbstractView::itemChange(change, value);
 }

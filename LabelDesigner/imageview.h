@@ -25,7 +25,7 @@ public:
     void updatePreview();
 
 protected:
-    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    labels::BaseRecord *placedRecord() override { return &m_record; }
 
 private:
     // A record without a width or height (0: the picture's own) takes the whole millimetres
@@ -33,7 +33,6 @@ private:
     bool takeNaturalSize();
 
     labels::ImageRecord m_record;
-    LabelRenderer *renderer;
     QList<ViewProperty *> m_properties;
 };
 

@@ -9,7 +9,7 @@ enum Row { Static, Value };
 } // namespace
 
 RfidView::RfidView(const labels::RfidRecord &record, LabelRenderer *renderer, QGraphicsItem *parent)
-    : AbstractView(parent), m_record(record), renderer(renderer)
+    : AbstractView(renderer, parent), m_record(record)
 {
     setFieldFlags();
     // Unlike the other kinds the item keeps an empty name; only the record is named.
@@ -27,8 +27,7 @@ RfidView::~RfidView()
 
 void RfidView::updateName()
 {
-    const QString name = this->name();
-    m_record.setFieldName(name.isEmpty() ? unnamed() : name);
+    nameRecord(m_record);
     updatePreview();
 }
 

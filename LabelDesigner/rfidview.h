@@ -25,7 +25,6 @@ public:
 
 private:
     labels::RfidRecord m_record;
-    [[maybe_unused]] LabelRenderer *renderer; // shared with the other kinds; nothing to render
     QList<ViewProperty *> m_properties;
 };
 

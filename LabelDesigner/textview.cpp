@@ -17,19 +17,11 @@ enum Row {
 } // namespace
 
 TextView::TextView(const labels::TextRecord &record, LabelRenderer *renderer, QGraphicsItem *parent)
-    : AbstractView(parent), m_record(record), renderer(renderer)
+    : AbstractView(renderer, parent), m_record(record)
 {
     setFieldFlags();
-    const QString name = m_record.fieldName();
-    setName(name.isEmpty() ? unnamed() : name);
-    m_properties = makeProperties({
-        { QObject::tr("Static"), QMetaType::Bool },
-        { QObject::tr("Value"), QMetaType::QString },
-        { QObject::tr("Left"), QMetaType::Double },
-        { QObject::tr("Top"), QMetaType::Double },
-        { QObject::tr("Width"), QMetaType::Int },
-        { QObject::tr("Height"), QMetaType::Int },
-        { QObject::tr("Orientation"), qMetaTypeId<Orientation>() },
+    setName(m_record.fieldName().isEmpty() ? unnamed() : m_record.fieldName());
+    m_properties = makeProperties(placedRows(QMetaType::QString, QMetaType::Int) + QList<QPair<QString, int>>{
         { QObject::tr("Font Size"), QMetaType::Int },
         { QObject::tr("Font Name"), qMetaTypeId<FontName>() },
         { QObject::tr("Bold"), QMetaType::Bool },
@@ -38,12 +30,7 @@ TextView::TextView(const labels::TextRecord &record, LabelRenderer *renderer, QG
         { QObject::tr("Underline"), QMetaType::Bool },
         { QObject::tr("Vertical Align"), qMetaTypeId<labels::TextRecord::VAlign>() },
         { QObject::tr("Horizontal Align"), qMetaTypeId<labels::TextRecord::HAlign>() },
-        { QObject::tr("Border Style"), qMetaTypeId<labels::BorderAttrs::BorderStyle>() },
-        { QObject::tr("Border Left"), QMetaType::Bool },
-        { QObject::tr("Border Right"), QMetaType::Bool },
-        { QObject::tr("Border Top"), QMetaType::Bool },
-        { QObject::tr("Border Bottom"), QMetaType::Bool },
-        { QObject::tr("Border Width"), QMetaType::Int },
+    } + frameRows() + QList<QPair<QString, int>>{
         { QObject::tr("Multiline"), QMetaType::Bool },
         { QObject::tr("Multiline type"), qMetaTypeId<labels::TextRecord::MType>() },
     });
@@ -56,8 +43,7 @@ TextView::~TextView()
 
 void TextView::updateName()
 {
-    const QString name = this->name();
-    m_record.setFieldName(name.isEmpty() ? unnamed() : name);
+    nameRecord(m_record);
     updatePreview();
 }
 
@@ -78,16 +64,14 @@ void TextView::updatePreview()
 QVariant TextView::propertyValue(const ViewProperty *property, int role) const
 {
     const labels::TextRecord::FontStyle style = m_record.fontStyle();
-    switch (propertyRow(property)) {
-    case Static: return m_record.isStatic();
+    const int row = propertyRow(property);
+    const labels::BorderAttrs border = m_record.border();
+    if (const std::optional<QVariant> common = commonValue(row, role, &border, BorderStyleRow))
+        return *common;
+    switch (row) {
     case Value: return m_record.value();
-    case Left: return m_record.left();
-    case Top: return m_record.top();
     case Width: return m_record.width();
     case Height: return m_record.height();
-    case OrientationRow:
-        return role == Qt::DisplayRole ? QVariant(m_record.orientation())
-                                       : QVariant::fromValue(Orientation(m_record.orientation()));
     case FontSize: return m_record.fontSize();
     case FontNameRow:
         return role == Qt::DisplayRole ? QVariant(m_record.fontName())
@@ -102,12 +86,6 @@ QVariant TextView::propertyValue(const ViewProperty *property, int role) const
     case HorizontalAlign:
         return enumValue<labels::TextRecord::HAlign>(static_cast<int>(m_record.align()), EnumTexts::horizontalAlign(),
                                                      role);
-    case BorderStyleRow: return borderValue(m_record.border(), BorderStyle, role);
-    case BorderLeftRow: return borderValue(m_record.border(), BorderLeft, role);
-    case BorderRightRow: return borderValue(m_record.border(), BorderRight, role);
-    case BorderTopRow: return borderValue(m_record.border(), BorderTop, role);
-    case BorderBottomRow: return borderValue(m_record.border(), BorderBottom, role);
-    case BorderWidthRow: return borderValue(m_record.border(), BorderWidth, role);
     case Multiline: return m_record.isMultiline();
     case MultilineType:
         return enumValue<labels::TextRecord::MType>(static_cast<int>(m_record.multilineType()),
@@ -120,37 +98,24 @@ bool TextView::setPropertyValue(const ViewProperty *property, const QVariant &va
 {
     const int row = propertyRow(property);
     int number = 0;
-    double size = 0;
     const auto setStyle = [this, &value](labels::TextRecord::FontStyleFlag flag) {
         labels::TextRecord::FontStyle style = m_record.fontStyle();
         style.setFlag(flag, value.toBool());
         m_record.setFontStyle(style);
     };
+    if (const std::optional<bool> common = setCommonValue(row, value, &m_record.border(), BorderStyleRow)) {
+        if (*common)
+            updatePreview();
+        return *common;
+    }
     switch (row) {
-    case Static:
-        m_record.setStatic(value.toBool());
-        break;
     case Value:
         m_record.setValue(value.toString());
         break;
-    case Left:
-    case Top:
-        if (!moveTo(row == Left, value, renderer->dotsPerMm()))
-            return false;
-        break;
     case Width:
     case Height:
-        if (!toDouble(value, &size) || size < 1.0)
+        if (!setBoxSide(m_record, row == Width, value))
             return false;
-        prepareGeometryChange();
-        if (row == Width)
-            m_record.setWidth(size);
-        else
-            m_record.setHeight(size);
-        break;
-    case OrientationRow:
-        prepareGeometryChange();
-        m_record.setOrientation(toDegrees(value));
         break;
     case FontSize:
         if (!toInt(value, &number))
@@ -183,16 +148,6 @@ bool TextView::setPropertyValue(const ViewProperty *property, const QVariant &va
             return false;
         m_record.setAlign(static_cast<labels::TextRecord::HAlign>(number));
         break;
-    case BorderStyleRow:
-    case BorderLeftRow:
-    case BorderRightRow:
-    case BorderTopRow:
-    case BorderBottomRow:
-    case BorderWidthRow:
-        prepareGeometryChange();
-        if (!setBorderValue(m_record.border(), BorderPart(row - BorderStyleRow), value))
-            return false;
-        break;
     case Multiline:
         m_record.setMultiline(value.toBool());
         break;
@@ -206,11 +161,4 @@ bool TextView::setPropertyValue(const ViewProperty *property, const QVariant &va
     }
     updatePreview();
     return true;
-}
-
-QVariant TextView::itemChange(GraphicsItemChange change, const QVariant &value)
-{
-    if (change == ItemPositionHasChanged)
-        writeBackPosition(m_record, renderer->dotsPerMm());
-    return AbstractView::itemChange(change, value);
 }

@@ -30,11 +30,10 @@ public:
     QString jsonValue() const { return m_record.jsonValue(); }
 
 protected:
-    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    labels::BaseRecord *placedRecord() override { return &m_record; }
 
 private:
     labels::TextRecord m_record;
-    LabelRenderer *renderer;
     QList<ViewProperty *> m_properties;
 };
 
