@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -168,6 +169,7 @@ private slots:
     void imageCell();
     void addedFieldsAreNumberedAndSelected();
     void labelAssembly();
+    void reloadWhileEditing();
     void pictures();
     void russianTexts();
 };
@@ -815,6 +817,28 @@ void TestDesignerView::labelAssembly()
     // Copies: the canvas keeps its own records.
     label.records().at(0).record()->setFieldName(QStringLiteral("Changed"));
     QCOMPARE(c.items().at(0)->name(), QStringLiteral("Name"));
+}
+
+// Another template loaded while a field is selected and one of its cells is being edited:
+// the old fields go, nothing points at them any more.
+void TestDesignerView::reloadWhileEditing()
+{
+    Canvas c(formatting(60, 40, { RecordEntry(textAt(QStringLiteral("Name"), 2, 2)),
+                                  RecordEntry(barcode(QStringLiteral("Code"), 9, 2, 20, -1, 10)) }));
+    c.selectRow(1);
+    clickCell(c.table(), c.cell(7));
+    QVERIFY(c.editorOf(c.cell(7)));
+    QPointer<AbstractView> old = c.items().at(1);
+    c.view.loadTemplate(formatting(80, 50, { RecordEntry(textAt(QStringLiteral("Fresh"), 5, 5)) }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(old.isNull());
+    QCOMPARE(c.model()->rowCount(), 1);
+    QVERIFY(c.scene()->selectedItems().isEmpty());
+    QVERIFY(!c.table()->rootIndex().isValid());
+    QCOMPARE(c.sticker()->width(), 639);
+    c.selectRow(0);
+    QCOMPARE(c.table()->model()->rowCount(c.table()->rootIndex()), 23);
+    c.graphics()->viewport()->repaint();
 }
 
 // Pictures for people to look at: a realistic label being edited, the lattice on, one field
