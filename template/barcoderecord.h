@@ -11,7 +11,8 @@ namespace labels {
 class BarcodeRecord final : public BaseRecord
 {
 public:
-    enum BarcodeType {
+    // A fixed underlying type, so that any stored number is a valid value (see BorderStyle).
+    enum BarcodeType : int {
         Ean8 = 0,
         Ean13,
         Ean135,

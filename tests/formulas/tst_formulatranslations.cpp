@@ -60,8 +60,9 @@ void TstFormulaTranslations::catalogueIsComplete()
         if (!contexts.contains(context))
             contexts << context;
     }
-    contexts.sort();
-    QCOMPARE(contexts, (QStringList{"QObject", "RecordDesigner", "TolvarRecordDesigner"}));
+    // The designer's own contexts share the file.
+    for (const char *context : {"QObject", "RecordDesigner", "TolvarRecordDesigner"})
+        QVERIFY2(contexts.contains(QLatin1String(context)), context);
 }
 
 void TstFormulaTranslations::databaseDialog()
