@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QDomDocument>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -503,26 +504,38 @@ void TestTemplateDialog::okOnEmptyList()
 void TestTemplateDialog::failedList_data()
 {
     QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("answer"); // for a fixed answer
     QTest::addColumn<QString>("text");
-    QTest::newRow("404") << 0 << "Error communicating with the server %1:Content errors";
-    QTest::newRow("no-address") << 1 << "The template service address is not set, see ORVANTA_TEMPLATE_SERVICE";
-    QTest::newRow("huge") << 2 << "Answer from server is larger than 32 MiB!";
+    QTest::newRow("404") << 0 << QByteArray() << "Error communicating with the server %1:Content errors";
+    QTest::newRow("no-address") << 1 << QByteArray() << "The template service address is not set, see ORVANTA_TEMPLATE_SERVICE";
+    QTest::newRow("huge") << 2 << (QByteArray("OK:") + QByteArray(TemplateDialog::maxReplyBytes, '<'))
+                          << "Answer from server is larger than 32 MiB!";
+    // Only the client's own texts begin "ERROR:": the service's refusal is shown whole.
+    QTest::newRow("refusal") << 2 << QByteArray("Service closed for maintenance") << "Service closed for maintenance";
+    QTest::newRow("service-error") << 2 << QByteArray("ERROR:Too many requests") << "Too many requests";
+    // A long answer is cut for the box, which would otherwise take minutes to lay it out.
+    const QByteArray page = "<html>Proxy refused " + QByteArray(4 * 1024 * 1024, 'x');
+    QTest::newRow("long-refusal") << 2 << page << QString::fromLatin1(page.left(2000)) + QChar(0x2026);
 }
 
 // The reason without its "ERROR:" prefix in a critical box, and the dialog closes rejected.
 void TestTemplateDialog::failedList()
 {
     QFETCH(int, kind);
+    QFETCH(QByteArray, answer);
     QFETCH(QString, text);
     if (kind == 0)
         service->setBehaviour(TemplateService::Behaviour::NotFound);
     else if (kind == 1)
         qputenv(TemplateServiceEndpoint::environmentVariable, QByteArray());
     else
-        service->setFixedAnswer(QByteArray("OK:") + QByteArray(TemplateDialog::maxReplyBytes, '<'));
+        service->setFixedAnswer(answer);
     MessageBoxWatcher watcher;
     TemplateDialog dialog;
+    QElapsedTimer timer;
+    timer.start();
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(watcher.boxes().size(), 1);
     QCOMPARE(watcher.boxes().first().title, QStringLiteral("Error"));
     QCOMPARE(watcher.boxes().first().text, text.contains(QLatin1String("%1")) ? text.arg(service->endpoint()) : text);
