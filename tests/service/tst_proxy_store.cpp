@@ -158,7 +158,9 @@ bool TestProxyStore::runSequence(const std::function<void(ProxySettingsDialog *)
 
 void TestProxyStore::form()
 {
+    qunsetenv("QT_DEVICE_PIXEL_RATIO");
     ProxySettingsDialog dialog;
+    QCOMPARE(qgetenv("QT_DEVICE_PIXEL_RATIO"), QByteArray("auto"));
     QCOMPARE(dialog.objectName(), QStringLiteral("ProxySettingsDialog"));
     QCOMPARE(dialog.size(), QSize(324, 250));
     QCOMPARE(dialog.minimumSize(), QSize(324, 250));

@@ -15,6 +15,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QGridLayout>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -251,7 +252,9 @@ void TestTemplateDialog::form()
 {
     QSettings(QStringLiteral("ORVANTA"), QStringLiteral("label printer driver geo")).remove(QStringLiteral("geoTemplatedialog"));
     service->setBehaviour(TemplateService::Behaviour::Silent);
+    qunsetenv("QT_DEVICE_PIXEL_RATIO");
     TemplateDialog dialog;
+    QCOMPARE(qgetenv("QT_DEVICE_PIXEL_RATIO"), QByteArray("auto"));
     QCOMPARE(dialog.objectName(), QStringLiteral("TemplateDialog"));
     QCOMPARE(dialog.size(), QSize(920, 536));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Templates"));
@@ -265,11 +268,16 @@ void TestTemplateDialog::form()
         const char *first;
         const char *second;
     };
+    const auto *grid = dialog.findChild<QGridLayout *>(QStringLiteral("gridLayout"));
+    QVERIFY(grid);
+    QCOMPARE(grid->rowCount(), 3);
+    int row = 0;
     for (const Split &s : { Split{ "splitter", "pushButton", "progressBar" },
                             Split{ "splitter_2", "listWidget", "graphicsView" },
                             Split{ "splitter_3", "pushButton_Ok", "pushButton_Cancel" } }) {
         const auto *splitter = dialog.findChild<QSplitter *>(QLatin1String(s.name));
         QVERIFY2(splitter, s.name);
+        QCOMPARE(grid->itemAtPosition(row++, 0)->widget(), splitter);
         QCOMPARE(splitter->orientation(), Qt::Horizontal);
         QCOMPARE(splitter->count(), 2);
         QCOMPARE(splitter->widget(0)->objectName(), QLatin1String(s.first));
