@@ -421,11 +421,9 @@ void TemplateDialog::loadLocalTemplates()
         const QString text = TemplateXmlCheck::fromUtf8File(file.readAll());
         QDomDocument document;
         QString parserMessage;
-        // One box per broken file: an unparsed file has no Formatting to complain about.
-        if (!TemplateXmlCheck::parse(text, document, &parserMessage)) {
+        // The work goes on with the empty document, which has no Formatting either.
+        if (!TemplateXmlCheck::parse(text, document, &parserMessage))
             showError(QObject::tr("XML parser error %1").arg(parserMessage));
-            continue;
-        }
         QDomElement formatting;
         const QString problem = TemplateXmlCheck::formattingProblem(document, &formatting);
         if (!problem.isEmpty())

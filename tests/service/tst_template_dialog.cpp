@@ -473,9 +473,13 @@ void TestTemplateDialog::failedPreviewKeepsSelection()
     TemplateDialog dialog;
     QVERIFY(open(dialog));
     QCOMPARE(rowsOf(dialog), (QStringList{ "A (100x150)", "C (60x35)", "B broken (0x0)" }));
-    // The broken file was reported once while the list was read.
-    QCOMPARE(watcher.boxes().size(), 1);
-    QCOMPARE(watcher.boxes().first().text, brokenBox);
+    // The broken file was reported while the list was read: it does not parse, so it has no
+    // Formatting either.
+    QStringList seen;
+    for (const MessageBoxWatcher::Box &box : watcher.boxes())
+        seen << box.title + QLatin1Char('|') + box.text;
+    QCOMPARE(seen, (QStringList{ QStringLiteral("Error|") + brokenBox,
+                                 QStringLiteral("Error|No \"Formatting\" element as child of \"Data\" element") }));
     watcher.clear();
     const QString fileOfA = QString::fromUtf8(fileBytes(templatesFolder() + guid(1) + QStringLiteral(".xml")).mid(3));
     const QImage previewOfA = previewOf(dialog);
