@@ -646,8 +646,11 @@ void TestTemplateDialog::hostileReplies()
     QVERIFY(open(dialog));
     QCOMPARE(rowsOf(dialog), rows);
     QStringList seen;
-    for (const MessageBoxWatcher::Box &box : watcher.boxes())
+    for (const MessageBoxWatcher::Box &box : watcher.boxes()) {
         seen << box.title + QLatin1Char('|') + box.text;
+        // XML errors of a reply inform; everything else is critical.
+        QCOMPARE(box.icon, box.title == QLatin1String("Info") ? QMessageBox::Information : QMessageBox::Critical);
+    }
     QCOMPARE(seen, boxes);
     QVERIFY(dialog.isVisible());
 }
