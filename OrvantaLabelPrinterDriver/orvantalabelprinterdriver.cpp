@@ -97,6 +97,18 @@ const ApplicationNeed applicationNeeds[] = {
     { "SaveTemplate", "QApplication" },
 };
 
+// Whether a person can answer a message box. A plain core application has no windows, and the
+// offscreen platform that the driver picks for a host without a display shows nothing: a box
+// there would hold the call for ever. A session that names that platform itself (a test that
+// answers its boxes) still gets them.
+bool messageBoxCanBeAnswered()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    return QGuiApplication::platformName() != QLatin1String("offscreen")
+        || qgetenv("QT_QPA_PLATFORM").startsWith("offscreen");
+}
+
 int toIntOrZero(const QString &text)
 {
     bool ok = false;
@@ -622,8 +634,7 @@ bool OrvantaLabelPrinterDriver::SaveTemplate(const QString &xml, const QString &
     QString parserMessage;
     if (!TemplateXmlCheck::parse(xml, document, &parserMessage)) {
         const QString text = QObject::tr("XML parser error %1").arg(parserMessage);
-        // A host with a plain core application has no windows to show it in.
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        if (messageBoxCanBeAnswered())
             QMessageBox::critical(nullptr, QStringLiteral("Error"), text);
         else
             qWarning() << Q_FUNC_INFO << text;

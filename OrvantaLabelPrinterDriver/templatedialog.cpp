@@ -42,6 +42,17 @@ const QString separatorText = QStringLiteral("UniqueKeySeparator");
 const QString settingsOrganisation = QStringLiteral("ORVANTA");
 const QString settingsApplication = QStringLiteral("label printer driver geo");
 const QString geometryKey = QStringLiteral("geoTemplatedialog");
+const QString clientErrorPrefix = QStringLiteral("ERROR:");
+// The most of a text that a message box shows: a service answer of megabytes would keep the
+// box busy laying it out for minutes.
+constexpr int maxBoxTextLength = 2000;
+
+QString boxText(const QString &text)
+{
+    if (text.size() <= maxBoxTextLength)
+        return text;
+    return text.left(maxBoxTextLength) + QChar(0x2026);
+}
 
 // The class of a network error code: Qt numbers its errors in hundreds by kind.
 QString errorClass(int code)
@@ -282,12 +293,12 @@ QString TemplateDialog::templateFilePath(const QString &guid) const
 
 void TemplateDialog::showError(const QString &text)
 {
-    QMessageBox::critical(this, QStringLiteral("Error"), text);
+    QMessageBox::critical(this, QStringLiteral("Error"), boxText(text));
 }
 
 void TemplateDialog::showXmlError(const QString &parserMessage)
 {
-    QMessageBox::information(this, QStringLiteral("Info"), QStringLiteral("Xml error:") + parserMessage);
+    QMessageBox::information(this, QStringLiteral("Info"), boxText(QStringLiteral("Xml error:") + parserMessage));
 }
 
 void TemplateDialog::clearPreview()
@@ -322,7 +333,8 @@ void TemplateDialog::refreshList()
         loadLocalTemplates();
         on_listWidget_currentRowChanged(0);
     } else {
-        showError(reply.mid(6));
+        // The client's own texts lose their prefix; a refusal of the service is its whole text.
+        showError(reply.startsWith(clientErrorPrefix) ? reply.mid(clientErrorPrefix.size()) : reply);
         close();
     }
 
@@ -409,11 +421,9 @@ void TemplateDialog::loadLocalTemplates()
         const QString text = TemplateXmlCheck::fromUtf8File(file.readAll());
         QDomDocument document;
         QString parserMessage;
-        // One box per broken file: an unparsed file has no Formatting to complain about.
-        if (!TemplateXmlCheck::parse(text, document, &parserMessage)) {
+        // The work goes on with the empty document, which has no Formatting either.
+        if (!TemplateXmlCheck::parse(text, document, &parserMessage))
             showError(QObject::tr("XML parser error %1").arg(parserMessage));
-            continue;
-        }
         QDomElement formatting;
         const QString problem = TemplateXmlCheck::formattingProblem(document, &formatting);
         if (!problem.isEmpty())

@@ -158,7 +158,14 @@ bool TestProxyStore::runSequence(const std::function<void(ProxySettingsDialog *)
 
 void TestProxyStore::form()
 {
+    qunsetenv("QT_DEVICE_PIXEL_RATIO");
     ProxySettingsDialog dialog;
+    QCOMPARE(qgetenv("QT_DEVICE_PIXEL_RATIO"), QByteArray("auto"));
+    // The first test of the process: the process-wide value is still the empty one.
+    QCOMPARE(dialog.proxy().hostName(), QString());
+    QCOMPARE(dialog.proxy().port(), quint16(0));
+    QCOMPARE(dialog.proxy().user(), QString());
+    QCOMPARE(dialog.proxy().password(), QString());
     QCOMPARE(dialog.objectName(), QStringLiteral("ProxySettingsDialog"));
     QCOMPARE(dialog.size(), QSize(324, 250));
     QCOMPARE(dialog.minimumSize(), QSize(324, 250));

@@ -66,6 +66,8 @@ private slots:
     void success_data();
     void success();
     void notFound();
+    void errorClasses_data();
+    void errorClasses();
     void closedPort();
     void silentService();
     void answerInPieces();
@@ -225,6 +227,41 @@ void TestServiceClient::notFound()
     service->setBehaviour(TemplateService::Behaviour::NotFound);
     QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}),
              QStringLiteral("ERROR:Error communicating with the server %1:Content errors").arg(service->endpoint()));
+}
+
+void TestServiceClient::errorClasses_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("errorClass");
+    const auto status = [](const char *line) {
+        return QByteArray("HTTP/1.1 ") + line + "\r\nContent-Length: 4\r\nConnection: close\r\n\r\nbody";
+    };
+    QTest::newRow("500-server-side") << status("500 Internal Server Error") << "Server side errors";
+    QTest::newRow("501-server-side") << status("501 Not Implemented") << "Server side errors";
+    QTest::newRow("503-server-side") << status("503 Service Unavailable") << "Server side errors";
+    QTest::newRow("400-protocol") << status("400 Bad Request") << "Protocol errors";
+    QTest::newRow("403-content") << status("403 Forbidden") << "Content errors";
+    QTest::newRow("410-content") << status("410 Gone") << "Content errors";
+    QTest::newRow("401-content") << status("401 Unauthorized") << "Content errors";
+    // Compressed data that does not decompress.
+    QTest::newRow("corrupt-gzip-protocol")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 5\r\n\r\nabcde")
+        << "Protocol errors";
+    // The connection ends before the announced length: not a short success.
+    QTest::newRow("cut-off-not-available")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nOK:short")
+        << "Server is not available";
+    QTest::newRow("not-http-not-available") << QByteArray("NOT HTTP AT ALL\r\n\r\n") << "Server is not available";
+}
+
+// Each kind of network failure gives its class text after the endpoint.
+void TestServiceClient::errorClasses()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, errorClass);
+    service->setRawAnswer(answer);
+    QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}),
+             QStringLiteral("ERROR:Error communicating with the server %1:%2").arg(service->endpoint(), errorClass));
 }
 
 void TestServiceClient::closedPort()

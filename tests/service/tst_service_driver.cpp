@@ -49,6 +49,8 @@ private slots:
     void saveParseErrorBox();
     void saveFailure();
     void saveTextsInRussian();
+    void lowerCaseOk_data();
+    void lowerCaseOk();
 
 private:
     std::unique_ptr<TemplateService> service;
@@ -294,6 +296,40 @@ void TestServiceDriver::saveTextsInRussian()
     QCoreApplication::removeTranslator(&templates);
     QCOMPARE(refusal, QStringLiteral("У элемента \"Formatting\" нет атрибута \"Width\""));
     QCOMPARE(error, QStringLiteral("ERROR:The template service address is not set, see ORVANTA_TEMPLATE_SERVICE"));
+}
+
+void TestServiceDriver::lowerCaseOk_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("payload");
+    QTest::newRow("list-ok") << "GetTemplatesList" << QByteArray("ok:<Templates/>") << "<Templates/>";
+    QTest::newRow("get-Ok") << "GetTemplates" << QByteArray("Ok:<Templates/>") << "<Templates/>";
+    QTest::newRow("save-oK") << "SaveTemplate" << QByteArray("oK:saved") << "saved";
+    QTest::newRow("save-bare-ok") << "SaveTemplate" << QByteArray("ok:") << "";
+}
+
+// The success test upper-cases the first three characters of the answer.
+void TestServiceDriver::lowerCaseOk()
+{
+    QFETCH(QString, method);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, payload);
+    service->setFixedAnswer(answer);
+    OrvantaLabelPrinterDriver driver;
+    QString outXml = QStringLiteral("unchanged");
+    bool result = false;
+    if (method == QLatin1String("GetTemplatesList"))
+        result = driver.GetTemplatesList(outXml);
+    else if (method == QLatin1String("GetTemplates"))
+        result = driver.GetTemplates(QStringLiteral("<Table/>"), outXml);
+    else
+        result = driver.SaveTemplate(shelfTemplate, QStringLiteral("n"), QStringLiteral("a@b.c"), outXml);
+    QVERIFY(result);
+    QCOMPARE(outXml, payload);
+    int code = -1;
+    QCOMPARE(lastError(driver, &code), QString());
+    QCOMPARE(code, 0);
 }
 
 SERVICE_TEST_MAIN(TestServiceDriver, QApplication)

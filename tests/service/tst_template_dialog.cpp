@@ -10,10 +10,12 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QDomDocument>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QGridLayout>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -250,7 +252,9 @@ void TestTemplateDialog::form()
 {
     QSettings(QStringLiteral("ORVANTA"), QStringLiteral("label printer driver geo")).remove(QStringLiteral("geoTemplatedialog"));
     service->setBehaviour(TemplateService::Behaviour::Silent);
+    qunsetenv("QT_DEVICE_PIXEL_RATIO");
     TemplateDialog dialog;
+    QCOMPARE(qgetenv("QT_DEVICE_PIXEL_RATIO"), QByteArray("auto"));
     QCOMPARE(dialog.objectName(), QStringLiteral("TemplateDialog"));
     QCOMPARE(dialog.size(), QSize(920, 536));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Templates"));
@@ -264,11 +268,16 @@ void TestTemplateDialog::form()
         const char *first;
         const char *second;
     };
+    const auto *grid = dialog.findChild<QGridLayout *>(QStringLiteral("gridLayout"));
+    QVERIFY(grid);
+    QCOMPARE(grid->rowCount(), 3);
+    int row = 0;
     for (const Split &s : { Split{ "splitter", "pushButton", "progressBar" },
                             Split{ "splitter_2", "listWidget", "graphicsView" },
                             Split{ "splitter_3", "pushButton_Ok", "pushButton_Cancel" } }) {
         const auto *splitter = dialog.findChild<QSplitter *>(QLatin1String(s.name));
         QVERIFY2(splitter, s.name);
+        QCOMPARE(grid->itemAtPosition(row++, 0)->widget(), splitter);
         QCOMPARE(splitter->orientation(), Qt::Horizontal);
         QCOMPARE(splitter->count(), 2);
         QCOMPARE(splitter->widget(0)->objectName(), QLatin1String(s.first));
@@ -464,9 +473,13 @@ void TestTemplateDialog::failedPreviewKeepsSelection()
     TemplateDialog dialog;
     QVERIFY(open(dialog));
     QCOMPARE(rowsOf(dialog), (QStringList{ "A (100x150)", "C (60x35)", "B broken (0x0)" }));
-    // The broken file was reported once while the list was read.
-    QCOMPARE(watcher.boxes().size(), 1);
-    QCOMPARE(watcher.boxes().first().text, brokenBox);
+    // The broken file was reported while the list was read: it does not parse, so it has no
+    // Formatting either.
+    QStringList seen;
+    for (const MessageBoxWatcher::Box &box : watcher.boxes())
+        seen << box.title + QLatin1Char('|') + box.text;
+    QCOMPARE(seen, (QStringList{ QStringLiteral("Error|") + brokenBox,
+                                 QStringLiteral("Error|No \"Formatting\" element as child of \"Data\" element") }));
     watcher.clear();
     const QString fileOfA = QString::fromUtf8(fileBytes(templatesFolder() + guid(1) + QStringLiteral(".xml")).mid(3));
     const QImage previewOfA = previewOf(dialog);
@@ -503,26 +516,38 @@ void TestTemplateDialog::okOnEmptyList()
 void TestTemplateDialog::failedList_data()
 {
     QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("answer"); // for a fixed answer
     QTest::addColumn<QString>("text");
-    QTest::newRow("404") << 0 << "Error communicating with the server %1:Content errors";
-    QTest::newRow("no-address") << 1 << "The template service address is not set, see ORVANTA_TEMPLATE_SERVICE";
-    QTest::newRow("huge") << 2 << "Answer from server is larger than 32 MiB!";
+    QTest::newRow("404") << 0 << QByteArray() << "Error communicating with the server %1:Content errors";
+    QTest::newRow("no-address") << 1 << QByteArray() << "The template service address is not set, see ORVANTA_TEMPLATE_SERVICE";
+    QTest::newRow("huge") << 2 << (QByteArray("OK:") + QByteArray(TemplateDialog::maxReplyBytes, '<'))
+                          << "Answer from server is larger than 32 MiB!";
+    // Only the client's own texts begin "ERROR:": the service's refusal is shown whole.
+    QTest::newRow("refusal") << 2 << QByteArray("Service closed for maintenance") << "Service closed for maintenance";
+    QTest::newRow("service-error") << 2 << QByteArray("ERROR:Too many requests") << "Too many requests";
+    // A long answer is cut for the box, which would otherwise take minutes to lay it out.
+    const QByteArray page = "<html>Proxy refused " + QByteArray(4 * 1024 * 1024, 'x');
+    QTest::newRow("long-refusal") << 2 << page << QString::fromLatin1(page.left(2000)) + QChar(0x2026);
 }
 
 // The reason without its "ERROR:" prefix in a critical box, and the dialog closes rejected.
 void TestTemplateDialog::failedList()
 {
     QFETCH(int, kind);
+    QFETCH(QByteArray, answer);
     QFETCH(QString, text);
     if (kind == 0)
         service->setBehaviour(TemplateService::Behaviour::NotFound);
     else if (kind == 1)
         qputenv(TemplateServiceEndpoint::environmentVariable, QByteArray());
     else
-        service->setFixedAnswer(QByteArray("OK:") + QByteArray(TemplateDialog::maxReplyBytes, '<'));
+        service->setFixedAnswer(answer);
     MessageBoxWatcher watcher;
     TemplateDialog dialog;
+    QElapsedTimer timer;
+    timer.start();
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(watcher.boxes().size(), 1);
     QCOMPARE(watcher.boxes().first().title, QStringLiteral("Error"));
     QCOMPARE(watcher.boxes().first().text, text.contains(QLatin1String("%1")) ? text.arg(service->endpoint()) : text);
@@ -621,8 +646,11 @@ void TestTemplateDialog::hostileReplies()
     QVERIFY(open(dialog));
     QCOMPARE(rowsOf(dialog), rows);
     QStringList seen;
-    for (const MessageBoxWatcher::Box &box : watcher.boxes())
+    for (const MessageBoxWatcher::Box &box : watcher.boxes()) {
         seen << box.title + QLatin1Char('|') + box.text;
+        // XML errors of a reply inform; everything else is critical.
+        QCOMPARE(box.icon, box.title == QLatin1String("Info") ? QMessageBox::Information : QMessageBox::Critical);
+    }
     QCOMPARE(seen, boxes);
     QVERIFY(dialog.isVisible());
 }

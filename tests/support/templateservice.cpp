@@ -184,6 +184,12 @@ void TemplateService::setFixedAnswer(const QByteArray &body)
     fixedAnswer = body;
 }
 
+void TemplateService::setRawAnswer(const QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    rawAnswer = bytes;
+}
+
 void TemplateService::requireProxyCredentials(const QString &user, const QString &password)
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -294,6 +300,7 @@ void TemplateService::handle(int fd)
     int size;
     int delayMs;
     QByteArray fixed;
+    QByteArray rawReply;
     QByteArray wantedAuthorization;
     bool failing = false;
     {
@@ -303,6 +310,7 @@ void TemplateService::handle(int fd)
         size = pieceSize;
         delayMs = pieceDelayMs;
         fixed = fixedAnswer;
+        rawReply = rawAnswer;
         wantedAuthorization = proxyAuthorization;
         failing = !failingPath.isEmpty() && request.path == failingPath;
     }
@@ -312,6 +320,8 @@ void TemplateService::handle(int fd)
     if (!wantedAuthorization.isEmpty() && request.header("Proxy-Authorization") != wantedAuthorization) {
         head = response(407, "Proxy Authentication Required", body,
                         "Proxy-Authenticate: Basic realm=\"templates\"\r\n");
+    } else if (!rawReply.isNull()) {
+        head = rawReply;
     } else if (mode == Behaviour::Silent) {
         // Holds the connection until the client gives up or the service stops.
         while (waitReadable(fd, stopping, 100000)) {

@@ -23,7 +23,8 @@
 //        "LabelName", and "OK:Template "<name>" is saved" is answered.
 // A "+" in an answer is sent as "UniqueKeySeparator", as the client expects. Every request is
 // recorded with its raw bytes. It can be told to answer 404, to answer in pieces, to never
-// answer, to fail one path, to answer fixed bytes, to be a closed port, or to be an HTTP proxy that wants
+// answer, to fail one path, to answer fixed bytes or
+// raw bytes that need not be HTTP, to be a closed port, or to be an HTTP proxy that wants
 // credentials (a request through a proxy has an absolute URI in its request line).
 class TemplateService
 {
@@ -71,6 +72,9 @@ public:
     void setPieces(int size, int delayMs);
     // Every request answered 200 with exactly these bytes; a null array turns it off.
     void setFixedAnswer(const QByteArray &body);
+    // Every request answered with exactly these bytes on the wire (status line, headers and
+    // body, or anything else), then the connection is closed; a null array turns it off.
+    void setRawAnswer(const QByteArray &bytes);
     // As an HTTP proxy: a request without "Proxy-Authorization: Basic" for these credentials is
     // answered 407 with a Basic challenge. An empty user turns it off.
     void requireProxyCredentials(const QString &user, const QString &password);
@@ -118,6 +122,7 @@ private:
     int pieceSize = 0;
     int pieceDelayMs = 0;
     QByteArray fixedAnswer;
+    QByteArray rawAnswer;
     QByteArray failingPath;
     QByteArray proxyAuthorization;
     QList<Held> held;
