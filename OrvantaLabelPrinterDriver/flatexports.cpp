@@ -2,18 +2,36 @@
 
 #include "installtranslations.h"
 #include "orvantalabelprinterdriver.h"
-#include "translatorlist.h"
 #include "widgetapplication.h"
 
 #include <QApplication>
+#include <QMetaMethod>
 #include <QString>
 
 #include <cstring>
 
 namespace {
 
+// The driver of the flat road. The road calls the published methods directly, so it makes the
+// check the 1C roads make before a host call itself: a method that needs a kind of application
+// object the process has not got (a Qt host with a core application prints, or opens the
+// designer) is refused with the reason as the last error, instead of Qt aborting the host.
+class FlatDriver : public OrvantaLabelPrinterDriver
+{
+public:
+    bool mayRun(const char *method)
+    {
+        const QMetaObject *meta = metaObject();
+        for (int i = 0; i < meta->methodCount(); ++i) {
+            if (meta->method(i).name() == method)
+                return canInvoke(meta->method(i));
+        }
+        return true;
+    }
+};
+
 // The flat road's driver, from Init to Done.
-OrvantaLabelPrinterDriver *flatDriver = nullptr;
+FlatDriver *flatDriver = nullptr;
 // The application object Init makes when the process has none; it is never deleted, and
 // QApplication keeps a reference to its argument count.
 QCoreApplication *flatApplication = nullptr;
@@ -44,12 +62,19 @@ int flag(bool success)
     return success ? 1 : 0;
 }
 
+// The driver, when there is one and it may run the published method now; otherwise null.
+OrvantaLabelPrinterDriver *driverFor(const char *method)
+{
+    return flatDriver && flatDriver->mayRun(method) ? flatDriver : nullptr;
+}
+
 // A driver method with one text result: the flag, and the text written whatever it returned.
 template <typename Method>
-int withText(char16_t *buffer, int *length, Method method)
+int withText(const char *name, char16_t *buffer, int *length, Method method)
 {
     QString text;
-    const bool done = flatDriver && method(*flatDriver, text);
+    OrvantaLabelPrinterDriver *driver = driverFor(name);
+    const bool done = driver && method(*driver, text);
     result(text, buffer, length);
     return flag(done);
 }
@@ -61,7 +86,7 @@ int Init(const char16_t *locale, int localeLength)
     // Starting over: the previous driver goes as Done would take it.
     if (flatDriver)
         Done();
-    flatDriver = new OrvantaLabelPrinterDriver;
+    flatDriver = new FlatDriver;
     if (!QCoreApplication::instance()) {
         flatApplication = createWidgetApplication(flatArgumentCount);
         flatTranslators = TranslatorList();
@@ -95,7 +120,7 @@ int Get_Last_Error(char16_t *text, int *textLength)
 
 int Get_Version(char16_t *version, int *versionLength)
 {
-    return withText(version, versionLength, [](OrvantaLabelPrinterDriver &driver, QString &text) {
+    return withText("GetVersion", version, versionLength, [](OrvantaLabelPrinterDriver &driver, QString &text) {
         text = driver.GetVersion();
         return true;
     });
@@ -103,7 +128,7 @@ int Get_Version(char16_t *version, int *versionLength)
 
 int GetParametrs(char16_t *xml, int *xmlLength)
 {
-    return withText(xml, xmlLength, [](OrvantaLabelPrinterDriver &driver, QString &parameters) {
+    return withText("GetParameters", xml, xmlLength, [](OrvantaLabelPrinterDriver &driver, QString &parameters) {
         return driver.GetParameters(parameters);
     });
 }
@@ -111,9 +136,8 @@ int GetParametrs(char16_t *xml, int *xmlLength)
 int SetStringParameter(const char16_t *name, int nameLength, const char16_t *value,
                        int valueLength)
 {
-    return flag(flatDriver
-                && flatDriver->SetParameter(argument(name, nameLength),
-                                            argument(value, valueLength)));
+    OrvantaLabelPrinterDriver *driver = driverFor("SetParameter");
+    return flag(driver && driver->SetParameter(argument(name, nameLength), argument(value, valueLength)));
 }
 
 int SetIntParameter(const char16_t *name, int nameLength, int value)
@@ -125,20 +149,22 @@ int SetIntParameter(const char16_t *name, int nameLength, int value)
 
 int Open(char16_t *deviceId, int *deviceIdLength)
 {
-    return withText(deviceId, deviceIdLength,
+    return withText("Open", deviceId, deviceIdLength,
                     [](OrvantaLabelPrinterDriver &driver, QString &id) { return driver.Open(id); });
 }
 
 int Close(const char16_t *deviceId, int deviceIdLength)
 {
-    return flag(flatDriver && flatDriver->Close(argument(deviceId, deviceIdLength)));
+    OrvantaLabelPrinterDriver *driver = driverFor("Close");
+    return flag(driver && driver->Close(argument(deviceId, deviceIdLength)));
 }
 
 int DeviceTest(char16_t *description, int *descriptionLength, char16_t *demoModeDescription,
                int *demoModeDescriptionLength)
 {
     QString text, demoText;
-    const bool tested = flatDriver && flatDriver->DeviceTest(text, demoText);
+    OrvantaLabelPrinterDriver *driver = driverFor("DeviceTest");
+    const bool tested = driver && driver->DeviceTest(text, demoText);
     result(text, description, descriptionLength);
     result(demoText, demoModeDescription, demoModeDescriptionLength);
     return flag(tested);
@@ -146,32 +172,35 @@ int DeviceTest(char16_t *description, int *descriptionLength, char16_t *demoMode
 
 int GetAdditionalActions(char16_t *xml, int *xmlLength)
 {
-    return withText(xml, xmlLength, [](OrvantaLabelPrinterDriver &driver, QString &actions) {
+    return withText("GetAdditionalActions", xml, xmlLength, [](OrvantaLabelPrinterDriver &driver, QString &actions) {
         return driver.GetAdditionalActions(actions);
     });
 }
 
 int DoAdditionalAction(const char16_t *name, int nameLength)
 {
-    return flag(flatDriver && flatDriver->DoAdditionalAction(argument(name, nameLength)));
+    OrvantaLabelPrinterDriver *driver = driverFor("DoAdditionalAction");
+    return flag(driver && driver->DoAdditionalAction(argument(name, nameLength)));
 }
 
 int InitializePrinter(const char16_t *deviceId, int deviceIdLength)
 {
-    return flag(flatDriver && flatDriver->InitializePrinter(argument(deviceId, deviceIdLength)));
+    OrvantaLabelPrinterDriver *driver = driverFor("InitializePrinter");
+    return flag(driver && driver->InitializePrinter(argument(deviceId, deviceIdLength)));
 }
 
 int PrintLabels(const char16_t *deviceId, int deviceIdLength, const char16_t *xml, int xmlLength)
 {
-    return flag(flatDriver
-                && flatDriver->PrintLabels(argument(deviceId, deviceIdLength),
-                                           argument(xml, xmlLength), QString()));
+    OrvantaLabelPrinterDriver *driver = driverFor("PrintLabels");
+    return flag(driver
+                && driver->PrintLabels(argument(deviceId, deviceIdLength), argument(xml, xmlLength),
+                                       QString()));
 }
 
 int OpenDesigner(const char16_t *xml, int xmlLength, const char16_t *imagesDpi,
                  int imagesDpiLength, char16_t *outXml, int *outXmlLength)
 {
-    return withText(outXml, outXmlLength, [&](OrvantaLabelPrinterDriver &driver, QString &edited) {
+    return withText("OpenDesigner", outXml, outXmlLength, [&](OrvantaLabelPrinterDriver &driver, QString &edited) {
         return driver.OpenDesigner(argument(xml, xmlLength), argument(imagesDpi, imagesDpiLength),
                                    edited);
     });
@@ -179,14 +208,14 @@ int OpenDesigner(const char16_t *xml, int xmlLength, const char16_t *imagesDpi,
 
 int GetTemplatesList(char16_t *outXml, int *outXmlLength)
 {
-    return withText(outXml, outXmlLength, [](OrvantaLabelPrinterDriver &driver, QString &list) {
+    return withText("GetTemplatesList", outXml, outXmlLength, [](OrvantaLabelPrinterDriver &driver, QString &list) {
         return driver.GetTemplatesList(list);
     });
 }
 
 int GetTemplates(const char16_t *xml, int xmlLength, char16_t *outXml, int *outXmlLength)
 {
-    return withText(outXml, outXmlLength, [&](OrvantaLabelPrinterDriver &driver, QString &templates) {
+    return withText("GetTemplates", outXml, outXmlLength, [&](OrvantaLabelPrinterDriver &driver, QString &templates) {
         return driver.GetTemplates(argument(xml, xmlLength), templates);
     });
 }
@@ -194,7 +223,7 @@ int GetTemplates(const char16_t *xml, int xmlLength, char16_t *outXml, int *outX
 int SaveTemplate(const char16_t *xml, int xmlLength, const char16_t *name, int nameLength,
                  const char16_t *email, int emailLength, char16_t *outXml, int *outXmlLength)
 {
-    return withText(outXml, outXmlLength, [&](OrvantaLabelPrinterDriver &driver, QString &reply) {
+    return withText("SaveTemplate", outXml, outXmlLength, [&](OrvantaLabelPrinterDriver &driver, QString &reply) {
         return driver.SaveTemplate(argument(xml, xmlLength), argument(name, nameLength),
                                    argument(email, emailLength), reply);
     });

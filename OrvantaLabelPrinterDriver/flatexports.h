@@ -15,7 +15,10 @@
  * the reason.
  * Before Init and after Done there is no driver: every function but Init and Done returns 0,
  * writes no text and stores the length 0; Get_Last_Error returns -1 and says so. Done returns
- * 1. */
+ * 1.
+ * In a Qt host whose own application object cannot draw (a core application), PrintLabels,
+ * OpenDesigner and SaveTemplate return 0 without running, and Get_Last_Error gives code 1 and
+ * the reason. */
 
 #ifdef __cplusplus
 #define ORVANTA_FLAT_EXPORT extern "C" __attribute__((visibility("default")))

@@ -13,11 +13,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <uchar.h>
 
 /* The buffer for the settings description: it grows with the number of printers listed. */
 #define SETTINGS_UNITS (4 * 1024 * 1024)
 #define TEXT_UNITS 65536
+/* One line of the error text of a print: the label's number and the printer's error. */
+#define LINE_UNITS (4096 + 256)
 
 static struct {
     int (*Init)(const char16_t *, int);
@@ -109,14 +112,22 @@ static int setString(const char *name, const char *value)
     return driver.SetStringParameter(name16, nameLength, value16, valueLength);
 }
 
-static void printLastError(const char *what)
+/* The last error, in a buffer of capacity units: as the results, it must hold the longest text
+ * the failed call can leave. */
+static void printLastErrorIn(const char *what, int capacity)
 {
-    static char16_t text[TEXT_UNITS];
+    char16_t *text = malloc((size_t)capacity * sizeof(char16_t));
     int length = 0;
     const int code = driver.Get_Last_Error(text, &length);
     char *message = toUtf8(text, length);
     fprintf(stderr, "%s failed: %s (code %d)\n", what, message, code);
     free(message);
+    free(text);
+}
+
+static void printLastError(const char *what)
+{
+    printLastErrorIn(what, TEXT_UNITS);
 }
 
 /* The XML text between from and the next quote, entities decoded, into a new text. */
@@ -187,6 +198,7 @@ static char *findPrinter(const char *settings, const char *name)
     return NULL;
 }
 
+/* The whole file with a zero byte after it; its size without that byte into *size. */
 static char *readFile(const char *path, size_t *size)
 {
     FILE *file = fopen(path, "rb");
@@ -201,8 +213,20 @@ static char *readFile(const char *path, size_t *size)
             data = realloc(data, capacity *= 2);
     }
     fclose(file);
+    data[n] = 0; /* there is room: the buffer grows whenever it is full */
     *size = n;
     return data;
+}
+
+/* The Label elements of a request (element names in any case). */
+static int countLabels(const char *request)
+{
+    int count = 0;
+    for (const char *at = strchr(request, '<'); at; at = strchr(at + 1, '<')) {
+        if (strncasecmp(at + 1, "label", 5) == 0 && strchr(" \t\r\n/>", at[6]) && at[6])
+            ++count;
+    }
+    return count;
 }
 
 static int usage(void)
@@ -256,7 +280,10 @@ static int print(const char *printer, const char *language, int dpi, const char 
             printf("Printed %s\n", requestPath);
             status = 0;
         } else {
-            printLastError("PrintLabels");
+            /* When no label reached the printer the text has one line for each label of the
+             * request, each with the printer's error (which may quote a path of up to 4096
+             * characters): it grows with the number of labels. */
+            printLastErrorIn("PrintLabels", TEXT_UNITS + LINE_UNITS * countLabels(requestText) + requestLength);
         }
         free(request);
         driver.Close(device, deviceLength);

@@ -4,6 +4,12 @@
  *
  *   flathost LIBRARY uninitialised | version | parameters | devices | locale
  *   flathost LIBRARY print PRINTER-ID REQUEST-FILE (UTF-16LE, no byte order mark)
+ *   flathost LIBRARY templates OUTPUT-FOLDER GUID TEMPLATE-FILE (UTF-16LE)
+ *   flathost LIBRARY templatesdown TEMPLATE-FILE
+ *
+ * The template scenarios talk to the service that ORVANTA_TEMPLATE_SERVICE names; "templates"
+ * writes the results it got into OUTPUT-FOLDER (list, templates, saved: UTF-16LE) for the caller,
+ * who knows what the service holds, to judge.
  *
  * It prints what it checks and "passed" at the end, or "FAIL" lines and exits with 1.
  *
@@ -80,6 +86,9 @@ static struct {
     int (*DoAdditionalAction)(const char16_t *, int);
     int (*InitializePrinter)(const char16_t *, int);
     int (*PrintLabels)(const char16_t *, int, const char16_t *, int);
+    int (*GetTemplatesList)(char16_t *, int *);
+    int (*GetTemplates)(const char16_t *, int, char16_t *, int *);
+    int (*SaveTemplate)(const char16_t *, int, const char16_t *, int, const char16_t *, int, char16_t *, int *);
 } lib;
 
 static char16_t *buffer;
@@ -204,6 +213,9 @@ static int load(const char *path)
     FIND(DoAdditionalAction);
     FIND(InitializePrinter);
     FIND(PrintLabels);
+    FIND(GetTemplatesList);
+    FIND(GetTemplates);
+    FIND(SaveTemplate);
 #undef FIND
     /* The program's own Init is the one the process sees first; the library's is another. */
     CHECK(dlsym(RTLD_DEFAULT, "Init") == (void *)&Init);
@@ -359,18 +371,29 @@ static void locale(void)
     CHECK_INT(lib.Done(), 1);
 }
 
+/* A whole file of UTF-16LE units, in a new buffer; its length in units into *length. */
+static char16_t *readUnits(const char *path, int *length)
+{
+    FILE *file = fopen(path, "rb");
+    *length = 0;
+    if (!file) {
+        printf("FAIL cannot read %s\n", path);
+        ++failures;
+        return NULL;
+    }
+    char16_t *units = malloc((size_t)BUFFER_UNITS * sizeof(char16_t));
+    *length = (int)fread(units, sizeof(char16_t), BUFFER_UNITS, file);
+    fclose(file);
+    return units;
+}
+
 /* A whole print at 300 dpi in ZPL to the printer given; the caller decodes the print file. */
 static void print(const char *printerId, const char *requestFile)
 {
-    FILE *file = fopen(requestFile, "rb");
-    if (!file) {
-        printf("FAIL cannot read %s\n", requestFile);
-        ++failures;
+    int requestLength = 0;
+    char16_t *request = readUnits(requestFile, &requestLength);
+    if (!request)
         return;
-    }
-    char16_t *request = malloc((size_t)BUFFER_UNITS * sizeof(char16_t));
-    const int requestLength = (int)(fread(request, sizeof(char16_t), BUFFER_UNITS, file));
-    fclose(file);
     char16_t id[256];
     int idLength = 0;
     for (; printerId[idLength] && idLength < 255; ++idLength)
@@ -408,6 +431,123 @@ static void print(const char *printerId, const char *requestFile)
     free(request);
 }
 
+static void writeUnits(const char *folder, const char *name, const char16_t *units, int length)
+{
+    char path[4096];
+    snprintf(path, sizeof path, "%s/%s", folder, name);
+    FILE *file = fopen(path, "wb");
+    if (!file || (length > 0 && fwrite(units, sizeof(char16_t), (size_t)length, file) != (size_t)length)) {
+        printf("FAIL cannot write %s\n", path);
+        ++failures;
+    }
+    if (file)
+        fclose(file);
+}
+
+/* ASCII text appended to UTF-16 units at *length. */
+static void appendAscii(char16_t *units, int *length, const char *text)
+{
+    while (*text)
+        units[(*length)++] = (char16_t)(unsigned char)*text++;
+}
+
+/* The service's list, one template fetched by its guid, a template saved, and two templates
+ * refused before anything is sent; every result has exactly its units, and nothing after them. */
+static void templates(const char *folder, const char *guid, const char *templateFile)
+{
+    int templateLength = 0;
+    char16_t *templateText = readUnits(templateFile, &templateLength);
+    if (!templateText)
+        return;
+    CHECK_INT(lib.Init(u"en_US", -1), 0);
+
+    int length = -5;
+    fill(buffer, BUFFER_UNITS);
+    CHECK_INT(lib.GetTemplatesList(buffer, &length), 1);
+    CHECK(length > 0 && length < BUFFER_UNITS && buffer[length] == SENTINEL);
+    writeUnits(folder, "list", buffer, length);
+    CHECK_LAST_ERROR(0, u"");
+
+    /* The list document of the get request, without a terminator. */
+    char16_t list[512];
+    int listLength = 0;
+    appendAscii(list, &listLength, "<!DOCTYPE Table>\n<Table>\n <Record Guid=\"");
+    appendAscii(list, &listLength, guid);
+    appendAscii(list, &listLength, "\"/>\n</Table>\n");
+    length = -5;
+    fill(buffer, BUFFER_UNITS);
+    CHECK_INT(lib.GetTemplates(list, listLength, buffer, &length), 1);
+    CHECK(length > 0 && length < BUFFER_UNITS && buffer[length] == SENTINEL);
+    writeUnits(folder, "templates", buffer, length);
+
+    /* A plus sign and Cyrillic in the fields; the service's confirmation comes back as it is. */
+    length = -5;
+    fill(buffer, 4096);
+    CHECK_INT(lib.SaveTemplate(templateText, templateLength, u"Коробка+1", -1, u"shop+labels@example.com", 23,
+                               buffer, &length),
+              1);
+    CHECK_TEXT("the confirmation", buffer, length, u"Template \"Коробка+1\" is saved");
+    writeUnits(folder, "saved", buffer, length);
+
+    /* Templates without a usable Formatting element: the reason in the out text, nothing sent. */
+    length = -5;
+    fill(buffer, 4096);
+    CHECK_INT(lib.SaveTemplate(u"<Data><Labels/></Data>", -1, u"none", -1, u"a@example.com", -1, buffer, &length), 0);
+    CHECK_TEXT("the refusal", buffer, length, u"No \"Formatting\" element as child of \"Data\" element");
+    CHECK_LAST_ERROR(0, u"No \"Formatting\" element as child of \"Data\" element");
+    length = -5;
+    fill(buffer, 4096);
+    CHECK_INT(lib.SaveTemplate(u"<Data><Formatting Width=\"60\"/></Data>", -1, u"none", -1, u"a@example.com", -1,
+                               buffer, &length),
+              0);
+    CHECK_TEXT("the refusal", buffer, length, u"\"Formatting\" element hasn't \"Height\" attribute");
+    CHECK_INT(lib.Done(), 1);
+    free(templateText);
+}
+
+/* A service that answers every request with HTTP 404: each call fails, writes no text, and
+ * Get_Last_Error gives code 0 and the client's text with the service's address. */
+static void templatesDown(const char *templateFile)
+{
+    int templateLength = 0;
+    char16_t *templateText = readUnits(templateFile, &templateLength);
+    const char *endpoint = getenv("ORVANTA_TEMPLATE_SERVICE");
+    if (!templateText || !endpoint) {
+        printf("FAIL no template or no ORVANTA_TEMPLATE_SERVICE\n");
+        ++failures;
+        free(templateText);
+        return;
+    }
+    char16_t expected[512];
+    int expectedLength = 0;
+    appendAscii(expected, &expectedLength, "ERROR:Error communicating with the server ");
+    appendAscii(expected, &expectedLength, endpoint);
+    appendAscii(expected, &expectedLength, ":Content errors");
+    expected[expectedLength] = 0;
+
+    CHECK_INT(lib.Init(u"en_US", -1), 0);
+    int length = -5;
+    fill(buffer, 64);
+    CHECK_INT(lib.GetTemplatesList(buffer, &length), 0);
+    CHECK_INT(length, 0);
+    CHECK(buffer[0] == SENTINEL);
+    CHECK_LAST_ERROR(0, expected);
+    length = -5;
+    fill(buffer, 64);
+    CHECK_INT(lib.GetTemplates(u"<!DOCTYPE Table>\n<Table/>\n", -1, buffer, &length), 0);
+    CHECK_INT(length, 0);
+    CHECK(buffer[0] == SENTINEL);
+    CHECK_LAST_ERROR(0, expected);
+    length = -5;
+    fill(buffer, 64);
+    CHECK_INT(lib.SaveTemplate(templateText, templateLength, u"name", -1, u"a@example.com", -1, buffer, &length), 0);
+    CHECK_INT(length, 0);
+    CHECK(buffer[0] == SENTINEL);
+    CHECK_LAST_ERROR(0, expected);
+    CHECK_INT(lib.Done(), 1);
+    free(templateText);
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
@@ -430,6 +570,10 @@ int main(int argc, char **argv)
         locale();
     } else if (strcmp(scenario, "print") == 0 && argc == 5) {
         print(argv[3], argv[4]);
+    } else if (strcmp(scenario, "templates") == 0 && argc == 6) {
+        templates(argv[3], argv[4], argv[5]);
+    } else if (strcmp(scenario, "templatesdown") == 0 && argc == 4) {
+        templatesDown(argv[3]);
     } else {
         printf("unknown scenario %s\n", scenario);
         return 2;

@@ -1,10 +1,13 @@
 // The flat exported functions as a plain C program calls them: the program (flathost.c) loads
 // the built library with dlopen and checks each scenario itself, in a fresh process with a
 // system locale that is not Russian; this test runs it and judges the whole print it makes by
-// reading the print file with the strict ZPL parser and scanning every label with zxing-cpp.
+// reading the print file with the strict ZPL parser and scanning every label with zxing-cpp,
+// and the template-service results by what the loopback service holds and received.
 #include "hostprint.h"
+#include "templateservice.h"
 #include "translatorfixtures.h"
 
+#include <QDomDocument>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,10 +24,15 @@ private slots:
     void scenarios_data();
     void scenarios();
     void print();
+    void templates();
+    void templateServiceDown();
 
 private:
-    // Runs one scenario of the C host; its output, and whether it passed.
-    bool run(const QStringList &arguments, QString *output);
+    // Runs one scenario of the C host, with the template service at endpoint (none when
+    // empty); its output, and whether it passed.
+    bool run(const QStringList &arguments, QString *output, const QString &endpoint = QString());
+    // The template as a UTF-16 file for the C host; its path.
+    QString writeUnits(const QString &name, const QString &text);
 
     QTemporaryDir dir;
     QString registryPath;
@@ -40,7 +48,7 @@ void TestFlatHost::initTestCase()
     printerId = HostPrint::writeFilePrinter(registryPath, QStringLiteral("FlatZebra"), outputPath);
 }
 
-bool TestFlatHost::run(const QStringList &arguments, QString *output)
+bool TestFlatHost::run(const QStringList &arguments, QString *output, const QString &endpoint)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // A system locale that is not Russian, and only the file printer: no scheduler, no Remote
@@ -54,6 +62,12 @@ bool TestFlatHost::run(const QStringList &arguments, QString *output)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The service on loopback, reached directly, never through a proxy of the machine's.
+    environment.insert(QStringLiteral("ORVANTA_TEMPLATE_SERVICE"),
+                       endpoint.isEmpty() ? QStringLiteral("http://127.0.0.1:9") : endpoint);
+    for (const char *name : { "http_proxy", "https_proxy", "all_proxy", "no_proxy", "HTTP_PROXY",
+                              "HTTPS_PROXY", "ALL_PROXY", "NO_PROXY" })
+        environment.remove(QString::fromLatin1(name));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -71,6 +85,16 @@ bool TestFlatHost::run(const QStringList &arguments, QString *output)
     if (!passed)
         qWarning("%s\n%s", qPrintable(*output), qPrintable(diagnostics.right(4000)));
     return passed;
+}
+
+QString TestFlatHost::writeUnits(const QString &name, const QString &text)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2) != text.size() * 2)
+        return QString();
+    return path;
 }
 
 void TestFlatHost::scenarios_data()
@@ -103,12 +127,8 @@ void TestFlatHost::print()
         { 2, QStringLiteral("Коробка 1"), QStringLiteral("FLAT-2001"), QStringLiteral("https://example.com/f/1") },
         { 1, QStringLiteral("Коробка 2"), QStringLiteral("FLAT-2002"), QStringLiteral("Сыр 45%, партия 2") },
     };
-    const QString request = HostPrint::request(labels);
-    const QString requestPath = dir.filePath(QStringLiteral("request.utf16"));
-    QFile requestFile(requestPath);
-    QVERIFY(requestFile.open(QIODevice::WriteOnly));
-    requestFile.write(reinterpret_cast<const char *>(request.utf16()), request.size() * 2);
-    requestFile.close();
+    const QString requestPath = writeUnits(QStringLiteral("request.utf16"), HostPrint::request(labels));
+    QVERIFY(!requestPath.isEmpty());
     QFile::remove(outputPath);
 
     QString output;
@@ -135,6 +155,117 @@ void TestFlatHost::print()
     const QStringList found = HostPrint::scan(images, dotsPerMm, dir.path(), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(found, QStringList({ labels.at(0).code, labels.at(0).qr, labels.at(1).code, labels.at(1).qr }));
+}
+
+namespace {
+
+QString readUnits(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<cannot read %1>").arg(path);
+    const QByteArray bytes = file.readAll();
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+}
+
+// The records of a service payload: each one's guid, and its name or its first child element.
+QStringList records(const QString &payload)
+{
+    QDomDocument document;
+    QString problem;
+    if (!document.setContent(payload, &problem))
+        return { QStringLiteral("<not XML: %1>").arg(problem) };
+    QStringList found;
+    // The service's records lie under its root; a template's own records lie deeper.
+    for (QDomElement record = document.documentElement().firstChildElement(QStringLiteral("Record"));
+         !record.isNull(); record = record.nextSiblingElement(QStringLiteral("Record"))) {
+        const QDomElement child = record.firstChildElement();
+        QString content;
+        QTextStream stream(&content);
+        child.save(stream, -1);
+        found << record.attribute(QStringLiteral("Guid")) + QLatin1Char(' ')
+                     + (child.isNull() ? record.attribute(QStringLiteral("Name")) : content);
+    }
+    return found;
+}
+
+// The root element of a template, written as records() writes it.
+QString rootElement(const QString &xml)
+{
+    QDomDocument document;
+    document.setContent(xml);
+    QString content;
+    QTextStream stream(&content);
+    document.documentElement().save(stream, -1);
+    return content;
+}
+
+} // namespace
+
+// The three template-service calls on the flat road against the loopback service: the list and
+// the template it holds come back whole, and the service receives exactly the fields of each
+// request (none for the list, "List" for the get, the five of the add in their order).
+void TestFlatHost::templates()
+{
+    TemplateService service;
+    QVERIFY(service.start());
+    const QString first = QStringLiteral("{6f0c2a36-5b1e-4a59-9d3e-1c2b3a4d5e6f}");
+    const QString second = QStringLiteral("{0a1b2c3d-4e5f-4061-8a9b-0c1d2e3f4a5b}");
+    const QString stored = HostPrint::request({ { 1, QStringLiteral("Сыр"), QStringLiteral("T-1"), QStringLiteral("q") } });
+    service.addTemplate(first, QStringLiteral("Ценник 58×40 + штрихкод"), stored);
+    service.addTemplate(second, QStringLiteral("Box & <label>"), QStringLiteral("<Data><Formatting Width=\"1\" Height=\"2\"/></Data>"));
+    const QString uploaded = HostPrint::request({ { 2, QStringLiteral("Коробка"), QStringLiteral("U+1"), QStringLiteral("1+1=2") } });
+    const QString templatePath = writeUnits(QStringLiteral("template.utf16"), uploaded);
+    QVERIFY(!templatePath.isEmpty());
+    const QString results = dir.filePath(QStringLiteral("results"));
+    QVERIFY(QDir().mkpath(results));
+
+    QString output;
+    QVERIFY2(run({ QStringLiteral("templates"), results, first, templatePath }, &output, service.endpoint()),
+             qPrintable(output));
+
+    QCOMPARE(records(readUnits(results + QStringLiteral("/list"))),
+             QStringList({ first + QStringLiteral(" Ценник 58×40 + штрихкод"), second + QStringLiteral(" Box & <label>") }));
+    QCOMPARE(records(readUnits(results + QStringLiteral("/templates"))),
+             QStringList({ first + QLatin1Char(' ') + rootElement(stored) }));
+    QCOMPARE(readUnits(results + QStringLiteral("/saved")), QStringLiteral("Template \"Коробка+1\" is saved"));
+
+    // What reached the service: one request per call that was sent, the refused saves not at all.
+    const QList<TemplateService::Request> requests = service.requests();
+    QCOMPARE(requests.size(), 3);
+    QCOMPARE(requests.at(0).method, QByteArray("POST"));
+    QCOMPARE(requests.at(0).path, TemplateService::listPath);
+    QCOMPARE(requests.at(0).fields().size(), 0);
+    QCOMPARE(requests.at(1).path, TemplateService::getPath);
+    using Fields = QList<QPair<QString, QString>>;
+    QCOMPARE(requests.at(1).fields(),
+             Fields({ { QStringLiteral("List"),
+                        QStringLiteral("<!DOCTYPE Table>\n<Table>\n <Record Guid=\"%1\"/>\n</Table>\n").arg(first) } }));
+    QCOMPARE(requests.at(2).path, TemplateService::addPath);
+    QCOMPARE(requests.at(2).fields(), Fields({ { QStringLiteral("Email"), QStringLiteral("shop+labels@example.com") },
+                                               { QStringLiteral("LabelName"), QStringLiteral("Коробка+1") },
+                                               { QStringLiteral("LabelWidth"), QStringLiteral("60") },
+                                               { QStringLiteral("LabelHeight"), QStringLiteral("40") },
+                                               { QStringLiteral("LabelTemplate"), uploaded } }));
+    // The plus signs travelled as the client's separator, not as form spaces.
+    QVERIFY(!requests.at(2).body.contains('+'));
+    QCOMPARE(service.guids().size(), 3);
+    QCOMPARE(service.templateXml(service.guids().at(2)), uploaded);
+}
+
+// A service that answers 404: every call fails with the client's text, and nothing is written.
+void TestFlatHost::templateServiceDown()
+{
+    TemplateService service;
+    QVERIFY(service.start());
+    service.setBehaviour(TemplateService::Behaviour::NotFound);
+    const QString templatePath = writeUnits(QStringLiteral("template.utf16"), HostPrint::request({}));
+    QVERIFY(!templatePath.isEmpty());
+    QString output;
+    QVERIFY2(run({ QStringLiteral("templatesdown"), templatePath }, &output, service.endpoint()), qPrintable(output));
+    QCOMPARE(service.requests(TemplateService::listPath).size(), 1);
+    QCOMPARE(service.requests(TemplateService::getPath).size(), 1);
+    QCOMPARE(service.requests(TemplateService::addPath).size(), 1);
 }
 
 QTEST_APPLESS_MAIN(TestFlatHost)
