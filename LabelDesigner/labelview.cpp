@@ -13,15 +13,20 @@
 #include "labelmodel.h"
 #include "orientation.h"
 #include "orientationselectorcreator.h"
+#include "recorddesigner.h"
 #include "rfidview.h"
 #include "sticker.h"
 #include "textview.h"
+#include "tolvarformula.h"
+#include "tolvarrecorddesigner.h"
+#include "viewproperty.h"
 
 #include <QDebug>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 
@@ -72,6 +77,58 @@ AbstractView *fieldItem(QGraphicsItem *item)
 {
     QGraphicsObject *object = item ? item->toGraphicsObject() : nullptr;
     return object ? qobject_cast<AbstractView *>(object) : nullptr;
+}
+
+// The formula notations a template's application id names, and where a formula goes: the
+// value cell of a field's "Value" row; a TolvarSmartPrint barcode formula also sets the type.
+const QLatin1String tolvarAppId("04021986");
+const QLatin1String databaseAppId("2D1C6A83-6E0A-47B8-8FF0-2F916D243895");
+constexpr int valueRow = 1;
+constexpr int valueColumn = 1;
+constexpr int barcodeTypeRow = 10;
+
+void setProperty(AbstractView *item, int row, const QVariant &value)
+{
+    const QList<ViewProperty *> properties = item->properties();
+    if (row < properties.size())
+        item->setPropertyValue(properties.at(row), value);
+}
+
+// True when the dialog was accepted.
+bool runFormulaDialog(QDialog &dialog)
+{
+    dialog.setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// The value becomes the accepted formula line; a barcode formula names its barcode's type.
+void editTolvarFormula(AbstractView *item, bool barcode, const labels::Formatting::UserFields &userFields)
+{
+    const QString value = item->propertyValue(item->properties().at(valueRow), Qt::EditRole).toString();
+    TolvarRecordDesigner dialog(!barcode, barcode, value, userFields);
+    if (!runFormulaDialog(dialog))
+        return;
+    setProperty(item, valueRow, dialog.result);
+    const int type = barcode ? TolvarFormula::barcodeRecordType(dialog.result) : -1;
+    if (type >= 0)
+        setProperty(item, barcodeTypeRow, type);
+}
+
+// A formula with elements is stored whole (its text also as the value); one without any
+// clears the field's formula.
+template <typename View>
+void editDatabaseFormula(View *item, const QList<labels::Formatting::ExpressionTable> &tables)
+{
+    RecordDesigner dialog(item->jsonValue(), tables);
+    if (!runFormulaDialog(dialog))
+        return;
+    const QString formulaString = dialog.formulaString();
+    const QString jsonValue = dialog.jsonValue();
+    const bool formula = !(jsonValue == QLatin1String("[]") && formulaString.isEmpty());
+    setProperty(item, valueRow, formula ? formulaString : QStringLiteral(""));
+    item->setFormulaString(formula ? formulaString : QStringLiteral(""));
+    item->setJsonValue(formula ? jsonValue : QStringLiteral(""));
+    item->setFormula(formula);
 }
 
 // Text, barcode and image fields have a geometry of their own; RFID fields none.
@@ -362,8 +419,32 @@ void LabelView::on_pushButtonMinus_clicked()
 
 void LabelView::on_tableView_pressed(QModelIndex index)
 {
-    // Opens the formula dialogs for a field's value; those come with their own work.
-    Q_UNUSED(index);
+    qDebug() << Q_FUNC_INFO << "appId is" << appId;
+    // The field whose row was pressed: the one the table shows for the scene's selection.
+    const QList<AbstractView *> items = model->items();
+    const int row = index.model() == model ? index.parent().row() : -1;
+    AbstractView *item = row >= 0 && row < items.size() ? items.at(row) : nullptr;
+    auto *text = qobject_cast<TextView *>(item);
+    auto *barcode = qobject_cast<BarcodeView *>(item);
+    if ((!text && !barcode) || index.row() != valueRow || index.column() != valueColumn)
+        return;
+    if (text ? text->record().isStatic() : barcode->record().isStatic())
+        return;
+    const bool tolvar = appId == tolvarAppId;
+    if (!tolvar && appId.compare(databaseAppId, Qt::CaseInsensitive) != 0)
+        return;
+
+    // The press may have opened the cell's editor on the old value; closed uncommitted, it
+    // cannot write that value back over the formula when it loses the focus.
+    if (QWidget *editor = ui->tableView->indexWidget(index))
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    if (tolvar)
+        editTolvarFormula(item, barcode != nullptr, formatting.userFields);
+    else if (text)
+        editDatabaseFormula(text, formatting.tables);
+    else
+        editDatabaseFormula(barcode, formatting.tables);
+    ui->tableView->viewport()->update();
 }
 
 int LabelView::itemRow(QGraphicsItem *item) const

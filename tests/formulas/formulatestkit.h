@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
@@ -23,6 +25,10 @@ T *widget(QWidget *dialog, const char *name)
     return found;
 }
 
+QComboBox *list(QWidget *dialog, const char *name);
+QPushButton *button(QWidget *dialog, const char *name);
+QRadioButton *radio(QWidget *dialog, const char *name);
+
 bool choose(QComboBox *combo, const QString &text);
 bool click(QAbstractButton *button);
 bool clickTab(QTabWidget *tabs, int index);
@@ -30,6 +36,15 @@ bool typeInto(QWidget *edit, const QString &text);
 QStringList items(const QComboBox *combo);
 // The dialog's picture, saved as build/screenshots/NAME.png for people to look at.
 void saveScreenshot(QWidget *dialog, const QString &name);
+
+// The database-field dialog: the page shown and the OK button; adding an element (answering
+// its kind and, for a static one, its text), a database field, a fixed value and an action.
+QWidget *page(QWidget *dialog);
+QAbstractButton *ok(QWidget *dialog);
+bool addElement(QWidget *dialog, const QString &kind, const QString &text = QString());
+bool addField(QWidget *dialog, const QString &table, const QString &field);
+bool addFixed(QWidget *dialog, const QString &value);
+bool addAction(QWidget *dialog, const QString &action);
 
 } // namespace FormulaTestKit
 

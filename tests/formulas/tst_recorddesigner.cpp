@@ -64,68 +64,6 @@ Opened open(const QString &json, const QList<Formatting::ExpressionTable> &table
     return opened;
 }
 
-QComboBox *list(QWidget *dialog, const char *name)
-{
-    return widget<QComboBox>(dialog, name);
-}
-
-QPushButton *button(QWidget *dialog, const char *name)
-{
-    return widget<QPushButton>(dialog, name);
-}
-
-QRadioButton *radio(QWidget *dialog, const char *name)
-{
-    return widget<QRadioButton>(dialog, name);
-}
-
-QWidget *page(QWidget *dialog)
-{
-    return widget<QStackedWidget>(dialog, "stackedWidget")->currentWidget();
-}
-
-QAbstractButton *ok(QWidget *dialog)
-{
-    return widget<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok);
-}
-
-// Add element, answering the kind and, for a static one, its text.
-bool addElement(QWidget *dialog, const QString &kind, const QString &text = QString())
-{
-    ModalScript script;
-    script.then(ModalScript::chooseItem(kind));
-    if (kind == QLatin1String("Static"))
-        script.then(ModalScript::typeText(text));
-    if (!click(button(dialog, "addElementButton")))
-        return false;
-    if (!QTest::qWaitFor([&] { return script.done(); }, 5000))
-        return false;
-    const QString expected = kind == QLatin1String("Static")
-        ? QStringLiteral("Add new formula element | Select element type\nEnter text value | Value")
-        : QStringLiteral("Add new formula element | Select element type");
-    const QString seen = script.log().join(QLatin1Char('\n'));
-    if (seen != expected)
-        qWarning("boxes seen: %s", qPrintable(seen));
-    return seen == expected;
-}
-
-bool addField(QWidget *dialog, const QString &table, const QString &field)
-{
-    return click(radio(dialog, "dbFieldRadioButton")) && choose(list(dialog, "dbTablesComboBox"), table)
-        && choose(list(dialog, "dbTableFieldsComboBox"), field) && click(button(dialog, "addValueButton"));
-}
-
-bool addFixed(QWidget *dialog, const QString &value)
-{
-    return click(radio(dialog, "fixedValueRadioButton")) && typeInto(widget<QLineEdit>(dialog, "fixedValueEdit"), value)
-        && click(button(dialog, "addValueButton"));
-}
-
-bool addAction(QWidget *dialog, const QString &action)
-{
-    return choose(list(dialog, "actionsComboBox"), action) && click(button(dialog, "addActionButton"));
-}
-
 const char *const builtFormula = R"([
   {"element_type": "static", "element_value": "Total: "},
   {"element_type": "dynamic", "element_value": [

@@ -54,16 +54,6 @@ QString line(QWidget *dialog)
     return widget<QLabel>(dialog, "FormulaLabel")->text();
 }
 
-QPushButton *button(QWidget *dialog, const char *name)
-{
-    return widget<QPushButton>(dialog, name);
-}
-
-QComboBox *list(QWidget *dialog, const char *name)
-{
-    return widget<QComboBox>(dialog, name);
-}
-
 QTabWidget *tabs(QWidget *dialog)
 {
     return widget<QTabWidget>(dialog, "tabWidget");
