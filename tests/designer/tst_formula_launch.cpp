@@ -20,7 +20,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QListView>
-#include <QProcess>
 #include <QTableView>
 
 #include <functional>
@@ -166,19 +165,14 @@ QString state(const AbstractView *item)
 // attributes that carry a field's formula, as Python's ElementTree reads them.
 QJsonObject writtenFields(const QString &xml)
 {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import json,sys,xml.etree.ElementTree as ET\n"
-                                 "f=ET.fromstring(sys.stdin.buffer.read()).find('Formatting')\n"
-                                 "keys=('value','formulaString','jsonValue','formula','type')\n"
-                                 "out={e.get('fieldname'):{k:e.get(k) for k in keys if e.get(k) is not None} for e in f}\n"
-                                 "sys.stdout.write(json.dumps(out))")});
-    python.write(xml.toUtf8());
-    python.closeWriteChannel();
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        qFatal("python3 failed: %s", python.readAllStandardError().constData());
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    const QByteArray json = pythonOutput(
+        QStringLiteral("import json,sys,xml.etree.ElementTree as ET\n"
+                       "f=ET.fromstring(sys.stdin.buffer.read()).find('Formatting')\n"
+                       "keys=('value','formulaString','jsonValue','formula','type')\n"
+                       "out={e.get('fieldname'):{k:e.get(k) for k in keys if e.get(k) is not None} for e in f}\n"
+                       "sys.stdout.write(json.dumps(out))"),
+        xml.toUtf8());
+    return QJsonDocument::fromJson(json).object();
 }
 
 // The written template read back by our reader: the text or barcode record of a field.
