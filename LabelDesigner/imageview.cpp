@@ -5,6 +5,7 @@
 #include "viewproperty.h"
 
 #include <QPainter>
+#include <QTextOption>
 
 #include <cmath>
 
@@ -45,8 +46,9 @@ void ImageView::updatePreview()
         QImage placeholder(placeholderSide, placeholderSide, QImage::Format_ARGB32);
         placeholder.fill(Qt::transparent);
         QPainter painter(&placeholder);
-        painter.drawText(QRectF(placeholder.rect()), Qt::AlignCenter,
-                         QObject::tr("IMG\r\n%1").arg(m_record.fieldName()));
+        // Wrapped at words, so that a name wider than the square shows whole under IMG.
+        painter.drawText(QRectF(placeholder.rect()), QObject::tr("IMG\r\n%1").arg(m_record.fieldName()),
+                         QTextOption(Qt::AlignCenter));
         painter.end();
         setPreview(std::move(placeholder));
         return;
