@@ -119,10 +119,14 @@ bool ImageView::setPropertyValue(const ViewProperty *property, const QVariant &v
         return *common;
     }
     switch (row) {
-    case Value:
+    case Value: {
+        // No bytes are no picture: the table commits the file editor's empty value when it is
+        // merely opened and left, which must not turn "<Not set>" into "<Image>".
+        const QByteArray bytes = value.toByteArray();
         prepareGeometryChange();
-        m_record.setValue(QString::fromLatin1(value.toByteArray().toBase64()));
+        m_record.setValue(bytes.isEmpty() ? QString() : QString::fromLatin1(bytes.toBase64()));
         break;
+    }
     case Width:
     case Height:
         if (!setBoxSide(m_record, row == Width, value))

@@ -167,6 +167,7 @@ private slots:
     void checkBoxCell();
     void imageCell_data();
     void imageCell();
+    void imageCellLeftAlone();
     void addedFieldsAreNumberedAndSelected();
     void labelAssembly();
     void reloadWhileEditing();
@@ -763,6 +764,34 @@ void TestDesignerView::imageCell()
     setUpLikeCanvas(oracle);
     const QString diff = compareImages(logo->preview(), oracle.renderImage(labels::LabelData(), logo->record()));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// An image field without a picture: opening its value cell and leaving it, or cancelling the
+// dialog, leaves it without one.
+void TestDesignerView::imageCellLeftAlone()
+{
+    Canvas c(formatting(100, 80, { RecordEntry(image(QStringLiteral("Logo"), 10, 10, 20, 20)),
+                                   RecordEntry(textAt(QStringLiteral("Name"), 40, 10)) }));
+    c.selectRow(0);
+    auto *logo = c.item<ImageView>(0);
+    QVERIFY(logo->record().value().isNull());
+    const QModelIndex value = c.cell(1);
+    QCOMPARE(value.data().toString(), QStringLiteral("<Not set>"));
+    clickCell(c.table(), value);
+    QVERIFY(qobject_cast<FileSelectorEditor *>(c.editorOf(value)));
+    // Away to another cell: the table commits the editor and closes it.
+    clickCell(c.table(), c.cell(4));
+    QTRY_VERIFY(!c.editorOf(value));
+    QVERIFY(logo->record().value().isNull());
+    QCOMPARE(c.cell(1).data().toString(), QStringLiteral("<Not set>"));
+
+    clickCell(c.table(), c.cell(1));
+    auto *browse = qobject_cast<FileSelectorEditor *>(c.editorOf(c.cell(1)));
+    QVERIFY(browse);
+    answerModal([](QWidget *modal) { static_cast<QFileDialog *>(modal)->reject(); }, "QFileDialog");
+    QTest::mouseClick(browse, Qt::LeftButton);
+    QVERIFY(logo->record().value().isNull());
+    QCOMPARE(c.cell(1).data().toString(), QStringLiteral("<Not set>"));
 }
 
 void TestDesignerView::addedFieldsAreNumberedAndSelected()
