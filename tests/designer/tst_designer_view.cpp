@@ -134,6 +134,17 @@ labels::TextRecord textAt(const QString &name, int left, int top, double width =
     return text(name, left, top, width, height);
 }
 
+// A focused scene item that notes the keys the scene passes on to it.
+class KeyCatcher : public QGraphicsRectItem
+{
+public:
+    KeyCatcher() : QGraphicsRectItem(0, 0, 1, 1) { setFlag(ItemIsFocusable); }
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys << event->key(); }
+};
+
 } // namespace
 
 class TestDesignerView : public QObject
@@ -156,6 +167,7 @@ private slots:
     void arrowWithoutSelection();
     void deleteKey();
     void deleteWithoutSelection();
+    void keysTakenOrPassedOn();
     void edgeCursor_data();
     void edgeCursor();
     void rightEdgeDrag();
@@ -431,6 +443,30 @@ void TestDesignerView::deleteWithoutSelection()
     // The button of the designer widget calls the same.
     c.view.deleteSelected();
     QCOMPARE(c.model()->rowCount(), 1);
+}
+
+// The arrows are the canvas's own; Delete deletes the selected fields and goes on to the scene.
+void TestDesignerView::keysTakenOrPassedOn()
+{
+    Canvas c(formatting(60, 40, { RecordEntry(textAt(QStringLiteral("Name"), 2, 2)),
+                                  RecordEntry(textAt(QStringLiteral("Other"), 2, 20)) }));
+    auto *catcher = new KeyCatcher;
+    c.scene()->addItem(catcher);
+    c.graphics()->setFocus();
+    c.scene()->setFocusItem(catcher);
+    QVERIFY(catcher->hasFocus());
+    for (Qt::Key key : { Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Delete, Qt::Key_A })
+        c.key(key);
+    QCOMPARE(catcher->keys, QList<int>({ Qt::Key_Delete, Qt::Key_A }));
+    QCOMPARE(c.model()->rowCount(), 2);
+
+    c.items().at(0)->setSelected(true);
+    c.scene()->setFocusItem(catcher);
+    c.key(Qt::Key_Down);
+    QCOMPARE(c.item<TextView>(0)->record().top(), 3);
+    c.key(Qt::Key_Delete);
+    QCOMPARE(c.model()->rowCount(), 1);
+    QCOMPARE(catcher->keys, QList<int>({ Qt::Key_Delete, Qt::Key_A, Qt::Key_Delete }));
 }
 
 void TestDesignerView::edgeCursor_data()
