@@ -177,6 +177,7 @@ private slots:
     void editCells_data();
     void editCells();
     void checkBoxCell();
+    void fontCellLeftAlone();
     void imageCell_data();
     void imageCell();
     void imageCellLeftAlone();
@@ -733,6 +734,35 @@ void TestDesignerView::checkBoxCell()
     clickCell(c.table(), isStatic);
     QTest::keyClick(c.table()->viewport(), Qt::Key_Space);
     QVERIFY(name->record().isStatic());
+}
+
+// A font that this computer does not have: the font list shows no entry for it, and opening
+// the cell and leaving it without a choice keeps the template's font.
+void TestDesignerView::fontCellLeftAlone()
+{
+    labels::TextRecord record = textAt(QStringLiteral("Name"), 10, 10);
+    record.setFontName(QStringLiteral("Printer Font Not Installed"));
+    Canvas c(formatting(100, 80, { RecordEntry(record) }));
+    c.selectRow(0);
+    auto *name = c.item<TextView>(0);
+    const QModelIndex font = c.cell(8);
+    clickCell(c.table(), font);
+    auto *list = qobject_cast<FontNameSelectorEditor *>(c.editorOf(font));
+    QVERIFY(list);
+    QCOMPARE(list->currentIndex(), -1);
+    clickCell(c.table(), c.cell(7)); // on to the font size
+    QTRY_VERIFY(!c.editorOf(font));
+    QCOMPARE(name->record().fontName(), QStringLiteral("Printer Font Not Installed"));
+    QCOMPARE(font.data().toString(), QStringLiteral("Printer Font Not Installed"));
+
+    // A family chosen from the list is taken.
+    clickCell(c.table(), font);
+    list = qobject_cast<FontNameSelectorEditor *>(c.editorOf(font));
+    QVERIFY(list);
+    list->setCurrentIndex(list->findText(QStringLiteral("DejaVu Serif")));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!c.editorOf(font));
+    QCOMPARE(name->record().fontName(), QStringLiteral("DejaVu Serif"));
 }
 
 void TestDesignerView::imageCell_data()
