@@ -151,6 +151,8 @@ void TestDesignerHostile::absurdTemplates_data()
         << document(QStringLiteral("50"), QStringLiteral("30"),
                     textXml(QStringLiteral("Huge"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("40"),
                             QStringLiteral("20"), QStringLiteral("100000"))
+                        + textXml(QStringLiteral("Largest"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("40"),
+                                  QStringLiteral("20"), QStringLiteral("2147483647"))
                         + textXml(QStringLiteral("Negative"), QStringLiteral("1"), QStringLiteral("1"),
                                   QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("-30"))
                         + QStringLiteral("<barcode fieldname=\"Hri\" type=\"code128\" left=\"1\" top=\"1\" "
