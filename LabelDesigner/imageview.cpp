@@ -5,6 +5,7 @@
 #include "viewproperty.h"
 
 #include <QPainter>
+#include <QTextOption>
 
 #include <cmath>
 
@@ -45,8 +46,9 @@ void ImageView::updatePreview()
         QImage placeholder(placeholderSide, placeholderSide, QImage::Format_ARGB32);
         placeholder.fill(Qt::transparent);
         QPainter painter(&placeholder);
-        painter.drawText(QRectF(placeholder.rect()), Qt::AlignCenter,
-                         QObject::tr("IMG\r\n%1").arg(m_record.fieldName()));
+        // Wrapped at words, so that a name wider than the square shows whole under IMG.
+        painter.drawText(QRectF(placeholder.rect()), QObject::tr("IMG\r\n%1").arg(m_record.fieldName()),
+                         QTextOption(Qt::AlignCenter));
         painter.end();
         setPreview(std::move(placeholder));
         return;
@@ -117,10 +119,14 @@ bool ImageView::setPropertyValue(const ViewProperty *property, const QVariant &v
         return *common;
     }
     switch (row) {
-    case Value:
+    case Value: {
+        // No bytes are no picture: the table commits the file editor's empty value when it is
+        // merely opened and left, which must not turn "<Not set>" into "<Image>".
+        const QByteArray bytes = value.toByteArray();
         prepareGeometryChange();
-        m_record.setValue(QString::fromLatin1(value.toByteArray().toBase64()));
+        m_record.setValue(bytes.isEmpty() ? QString() : QString::fromLatin1(bytes.toBase64()));
         break;
+    }
     case Width:
     case Height:
         if (!setBoxSide(m_record, row == Width, value))

@@ -1,6 +1,7 @@
 #include "itemdelegate.h"
 
 #include "fileselectoreditor.h"
+#include "fontnameselectoreditor.h"
 
 #include <QAbstractItemModel>
 
@@ -40,6 +41,14 @@ void ItemDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) cons
         return;
     }
     QItemDelegate::destroyEditor(editor, index);
+}
+
+void ItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *fonts = qobject_cast<FontNameSelectorEditor *>(editor);
+    if (fonts && fonts->currentIndex() < 0)
+        return;
+    QItemDelegate::setModelData(editor, model, index);
 }
 
 void ItemDelegate::onFileSelectorEditor_Closed()

@@ -21,6 +21,9 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+    // A font list showing no entry (the field's family is not installed here) writes nothing:
+    // left without a choice, it keeps the template's font instead of emptying it.
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
 public slots:
     void onFileSelectorEditor_Closed();

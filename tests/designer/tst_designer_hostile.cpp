@@ -151,6 +151,8 @@ void TestDesignerHostile::absurdTemplates_data()
         << document(QStringLiteral("50"), QStringLiteral("30"),
                     textXml(QStringLiteral("Huge"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("40"),
                             QStringLiteral("20"), QStringLiteral("100000"))
+                        + textXml(QStringLiteral("Largest"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("40"),
+                                  QStringLiteral("20"), QStringLiteral("2147483647"))
                         + textXml(QStringLiteral("Negative"), QStringLiteral("1"), QStringLiteral("1"),
                                   QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("-30"))
                         + QStringLiteral("<barcode fieldname=\"Hri\" type=\"code128\" left=\"1\" top=\"1\" "
@@ -201,6 +203,8 @@ void TestDesignerHostile::resolutionFromHost_data()
     // 3 dpi: a 100 x 80 mm label is 11 x 9 dots, the lattice step one dot.
     QTest::newRow("three") << 3 << 11 << 30;
     QTest::newRow("600") << 600 << 2362 << 20;
+    QTest::newRow("huge") << 100000 << 32767 << 2;
+    QTest::newRow("largest-int") << 2147483647 << 32767 << 2;
 }
 
 // The host passes 0 for a resolution that is not a number; the canvas neither hangs on a

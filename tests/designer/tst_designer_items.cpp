@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTextOption>
 
 using namespace designertest;
 using labels::BarcodeRecord;
@@ -411,6 +412,8 @@ void TestDesignerItems::imagePreview_data()
     dynamic.setStatic(false);
     QTest::newRow("non-static-placeholder") << dynamic << "placeholder";
     QTest::newRow("static-without-picture") << image(QStringLiteral("Empty"), 0, 0, 20, 20, QByteArray("")) << "placeholder";
+    // The designer's own name for a new image is wider than the square: it wraps, whole.
+    QTest::newRow("placeholder-long-name") << image(QStringLiteral("New image field12"), 0, 0, 20, 20) << "placeholder";
 
     labels::ImageRecord broken = image(QStringLiteral("Broken"), 0, 0, 20, 20, QByteArray("this is no image"));
     QTest::newRow("value-is-no-image") << broken << "error";
@@ -433,8 +436,15 @@ void TestDesignerItems::imagePreview()
         expected = QImage(80, 80, QImage::Format_ARGB32);
         expected.fill(Qt::transparent);
         QPainter painter(&expected);
-        painter.drawText(QRectF(0, 0, 80, 80), Qt::AlignCenter, QStringLiteral("IMG\r\n") + record.fieldName());
+        painter.drawText(QRectF(0, 0, 80, 80), QStringLiteral("IMG\r\n") + record.fieldName(),
+                         QTextOption(Qt::AlignCenter));
         painter.end();
+        // Nothing of the name is cut off at the sides of the square.
+        const QImage shown = item.preview().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < shown.height(); ++y) {
+            QVERIFY2(qAlpha(shown.pixel(0, y)) == 0 && qAlpha(shown.pixel(shown.width() - 1, y)) == 0,
+                     qPrintable(QStringLiteral("ink at the side in row %1").arg(y)));
+        }
     } else {
         QVERIFY(oracle.renderImage(sample(record.fieldName(), record.fieldName()), record).isNull());
         QCOMPARE(oracle.errorString(), QStringLiteral("Invalid image (field \"Broken\")"));

@@ -66,6 +66,7 @@ private slots:
     void loadPlacesItems();
     void movedItemAnnouncesRows();
     void editRedrawsOnlyThatField();
+    void loadEndsStackedFitting();
 };
 
 void TestDesignerModel::tree()
@@ -353,6 +354,38 @@ void TestDesignerModel::editRedrawsOnlyThatField()
         const bool edited = row == 4 || row == 5;
         QCOMPARE(f.model.items().at(row)->preview().cacheKey() != before.at(row), edited);
     }
+}
+
+// Once a template's fields are built the renderer stops searching for the segments per row of
+// a stacked GS1 DataBar Expanded: a field added later draws with the two it is given.
+void TestDesignerModel::loadEndsStackedFitting()
+{
+    Fixture f;
+    f.load({ RecordEntry(text(QStringLiteral("Name"), 1, 2, 30, 10)) });
+    const BarcodeRecord record = barcode(QStringLiteral("New barcode field"), BarcodeRecord::DataBarExpandedStacked,
+                                         0, 0, 70, 25);
+    f.model.addBarcodeField(RecordEntry(record));
+    const auto *item = qobject_cast<BarcodeView *>(f.model.items().last());
+    QVERIFY(item);
+
+    const auto symbol = [&record, item](bool fit) {
+        LabelRenderer oracle;
+        setUpLikeCanvas(oracle);
+        oracle.setStackedLayout(record.width(), record.height(), 2);
+        oracle.setFitStackedSegments(fit);
+        labels::LabelData data;
+        data.addFieldValue(labels::FieldValue(item->record().fieldName(), BarcodeView::sampleValue(record.type())));
+        return oracle.renderBarcode(data, item->record());
+    };
+    const QImage twoPerRow = symbol(false);
+    const QImage searched = symbol(true);
+    QVERIFY(!twoPerRow.isNull());
+    QVERIFY(!searched.isNull());
+    QVERIFY(twoPerRow != searched); // the search would pick another layout for this box
+    const float d = f.renderer.dotsPerMm();
+    const QSize canvas(qMax(int(std::floor(70 * double(d))), twoPerRow.width()), int(std::floor(25 * double(d))));
+    const QString diff = compareImages(item->preview(), onWhite(twoPerRow, canvas));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 DESIGNER_TEST_MAIN(TestDesignerModel)

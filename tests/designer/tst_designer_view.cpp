@@ -134,6 +134,17 @@ labels::TextRecord textAt(const QString &name, int left, int top, double width =
     return text(name, left, top, width, height);
 }
 
+// A focused scene item that notes the keys the scene passes on to it.
+class KeyCatcher : public QGraphicsRectItem
+{
+public:
+    KeyCatcher() : QGraphicsRectItem(0, 0, 1, 1) { setFlag(ItemIsFocusable); }
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys << event->key(); }
+};
+
 } // namespace
 
 class TestDesignerView : public QObject
@@ -156,6 +167,7 @@ private slots:
     void arrowWithoutSelection();
     void deleteKey();
     void deleteWithoutSelection();
+    void keysTakenOrPassedOn();
     void edgeCursor_data();
     void edgeCursor();
     void rightEdgeDrag();
@@ -165,8 +177,10 @@ private slots:
     void editCells_data();
     void editCells();
     void checkBoxCell();
+    void fontCellLeftAlone();
     void imageCell_data();
     void imageCell();
+    void imageCellLeftAlone();
     void addedFieldsAreNumberedAndSelected();
     void labelAssembly();
     void reloadWhileEditing();
@@ -430,6 +444,30 @@ void TestDesignerView::deleteWithoutSelection()
     // The button of the designer widget calls the same.
     c.view.deleteSelected();
     QCOMPARE(c.model()->rowCount(), 1);
+}
+
+// The arrows are the canvas's own; Delete deletes the selected fields and goes on to the scene.
+void TestDesignerView::keysTakenOrPassedOn()
+{
+    Canvas c(formatting(60, 40, { RecordEntry(textAt(QStringLiteral("Name"), 2, 2)),
+                                  RecordEntry(textAt(QStringLiteral("Other"), 2, 20)) }));
+    auto *catcher = new KeyCatcher;
+    c.scene()->addItem(catcher);
+    c.graphics()->setFocus();
+    c.scene()->setFocusItem(catcher);
+    QVERIFY(catcher->hasFocus());
+    for (Qt::Key key : { Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Delete, Qt::Key_A })
+        c.key(key);
+    QCOMPARE(catcher->keys, QList<int>({ Qt::Key_Delete, Qt::Key_A }));
+    QCOMPARE(c.model()->rowCount(), 2);
+
+    c.items().at(0)->setSelected(true);
+    c.scene()->setFocusItem(catcher);
+    c.key(Qt::Key_Down);
+    QCOMPARE(c.item<TextView>(0)->record().top(), 3);
+    c.key(Qt::Key_Delete);
+    QCOMPARE(c.model()->rowCount(), 1);
+    QCOMPARE(catcher->keys, QList<int>({ Qt::Key_Delete, Qt::Key_A, Qt::Key_Delete }));
 }
 
 void TestDesignerView::edgeCursor_data()
@@ -698,6 +736,35 @@ void TestDesignerView::checkBoxCell()
     QVERIFY(name->record().isStatic());
 }
 
+// A font that this computer does not have: the font list shows no entry for it, and opening
+// the cell and leaving it without a choice keeps the template's font.
+void TestDesignerView::fontCellLeftAlone()
+{
+    labels::TextRecord record = textAt(QStringLiteral("Name"), 10, 10);
+    record.setFontName(QStringLiteral("Printer Font Not Installed"));
+    Canvas c(formatting(100, 80, { RecordEntry(record) }));
+    c.selectRow(0);
+    auto *name = c.item<TextView>(0);
+    const QModelIndex font = c.cell(8);
+    clickCell(c.table(), font);
+    auto *list = qobject_cast<FontNameSelectorEditor *>(c.editorOf(font));
+    QVERIFY(list);
+    QCOMPARE(list->currentIndex(), -1);
+    clickCell(c.table(), c.cell(7)); // on to the font size
+    QTRY_VERIFY(!c.editorOf(font));
+    QCOMPARE(name->record().fontName(), QStringLiteral("Printer Font Not Installed"));
+    QCOMPARE(font.data().toString(), QStringLiteral("Printer Font Not Installed"));
+
+    // A family chosen from the list is taken.
+    clickCell(c.table(), font);
+    list = qobject_cast<FontNameSelectorEditor *>(c.editorOf(font));
+    QVERIFY(list);
+    list->setCurrentIndex(list->findText(QStringLiteral("DejaVu Serif")));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!c.editorOf(font));
+    QCOMPARE(name->record().fontName(), QStringLiteral("DejaVu Serif"));
+}
+
 void TestDesignerView::imageCell_data()
 {
     QTest::addColumn<QString>("chosen"); // "png", "text" (no image) or "" (cancelled)
@@ -763,6 +830,34 @@ void TestDesignerView::imageCell()
     setUpLikeCanvas(oracle);
     const QString diff = compareImages(logo->preview(), oracle.renderImage(labels::LabelData(), logo->record()));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// An image field without a picture: opening its value cell and leaving it, or cancelling the
+// dialog, leaves it without one.
+void TestDesignerView::imageCellLeftAlone()
+{
+    Canvas c(formatting(100, 80, { RecordEntry(image(QStringLiteral("Logo"), 10, 10, 20, 20)),
+                                   RecordEntry(textAt(QStringLiteral("Name"), 40, 10)) }));
+    c.selectRow(0);
+    auto *logo = c.item<ImageView>(0);
+    QVERIFY(logo->record().value().isNull());
+    const QModelIndex value = c.cell(1);
+    QCOMPARE(value.data().toString(), QStringLiteral("<Not set>"));
+    clickCell(c.table(), value);
+    QVERIFY(qobject_cast<FileSelectorEditor *>(c.editorOf(value)));
+    // Away to another cell: the table commits the editor and closes it.
+    clickCell(c.table(), c.cell(4));
+    QTRY_VERIFY(!c.editorOf(value));
+    QVERIFY(logo->record().value().isNull());
+    QCOMPARE(c.cell(1).data().toString(), QStringLiteral("<Not set>"));
+
+    clickCell(c.table(), c.cell(1));
+    auto *browse = qobject_cast<FileSelectorEditor *>(c.editorOf(c.cell(1)));
+    QVERIFY(browse);
+    answerModal([](QWidget *modal) { static_cast<QFileDialog *>(modal)->reject(); }, "QFileDialog");
+    QTest::mouseClick(browse, Qt::LeftButton);
+    QVERIFY(logo->record().value().isNull());
+    QCOMPARE(c.cell(1).data().toString(), QStringLiteral("<Not set>"));
 }
 
 void TestDesignerView::addedFieldsAreNumberedAndSelected()
