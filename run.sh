@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the library, and prints the bundled sample request through
-# the example host program, which loads the library as a 1C host does.
+# an example host program that loads the library as a host does.
 #
 #   ./run.sh                      print to the sample printer: a file in build/sample-output/
 #   ./run.sh QUEUE [LANGUAGE]     print to a CUPS queue (or any printer the driver lists)
+#   ROAD=com ./run.sh             the same through the COM add-in (examples/comhost)
+#   ROAD=flat ./run.sh            the same through the plain exported functions (examples/flatprint, C)
 source "$(dirname "$0")/scripts/common.sh"
 ensure_packages "${BUILD_PACKAGES[@]}"
 build_project
+
+case "${ROAD:-native}" in
+  native) HOST="$BUILD_DIR/examples/printsample" ;;   # the 1C Native API, as a 1C host loads it
+  com) HOST="$BUILD_DIR/examples/comhost" ;;
+  flat) HOST="$BUILD_DIR/examples/flatprint" ;;
+  *) echo "ROAD is native, com or flat" >&2; exit 2 ;;
+esac
 
 REQUEST="$ROOT/samples/sample-request.xml"
 OUT_DIR="$BUILD_DIR/sample-output"
@@ -16,7 +25,7 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 [ "${VERBOSE:-0}" = 1 ] || export QT_LOGGING_RULES="${QT_LOGGING_RULES:-*.debug=false;*.warning=false}"
 
 if [ $# -ge 1 ]; then
-  "$BUILD_DIR/examples/printsample" --printer "$1" --language "${2:-AUTO}" "$REQUEST"
+  "$HOST" --printer "$1" --language "${2:-AUTO}" "$REQUEST"
   exit $?
 fi
 
@@ -28,5 +37,5 @@ export ORVANTA_REGISTRY="$OUT_DIR/registry.ini"
 # Only the sample printer: no system CUPS queues, no Remote Desktop peer.
 export CUPS_SERVER="$OUT_DIR/no-cups.sock"
 unset ORVANTA_RDP_CHANNEL_DIR
-"$BUILD_DIR/examples/printsample" --printer SampleZebra --language ZPL "$REQUEST"
+"$HOST" --printer SampleZebra --language ZPL "$REQUEST"
 echo "The ZPL II command stream is in $OUTPUT ($(stat -c %s "$OUTPUT") bytes)."
