@@ -88,6 +88,27 @@ QString replyMessage(const QString &reply)
     return message.left(maxShownReplyLength) + QChar(0x2026);
 }
 
+// What every added field starts with: a new id, the designer's base name (the label view numbers
+// it), the label's top-left corner, no rotation, a value of the label data.
+void startNewField(labels::BaseRecord &record, const QString &name)
+{
+    record.setId(labels::AbstractRecord::generateId());
+    record.setFieldName(name);
+    record.setLeft(0);
+    record.setTop(0);
+    record.setOrientation(0);
+    record.setStatic(false);
+}
+
+// Text and barcode fields start without a formula of either format.
+template <typename Record>
+void withoutFormula(Record &record)
+{
+    record.setFormulaString(QString());
+    record.setJsonValue(QString());
+    record.setFormula(false);
+}
+
 } // namespace
 
 LabelDesignerDialog::LabelDesignerDialog(QWidget *parent)
@@ -174,10 +195,7 @@ void LabelDesignerDialog::on_doubleSpinBox_Width_valueChanged(double value)
 void LabelDesignerDialog::on_pushButton_AddText_clicked()
 {
     labels::TextRecord record;
-    record.setId(labels::AbstractRecord::generateId());
-    record.setLeft(0);
-    record.setTop(0);
-    record.setFieldName(QObject::tr("New text field"));
+    startNewField(record, QObject::tr("New text field"));
     record.setFontName(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     record.setFontSize(12);
     record.setHeight(15.0);
@@ -186,13 +204,9 @@ void LabelDesignerDialog::on_pushButton_AddText_clicked()
     record.setValign(labels::TextRecord::VAlign::Top);
     record.border().setStyle(labels::BorderAttrs::Solid);
     record.border().setWidth(1);
-    record.setStatic(false);
     record.setMultiline(true);
-    record.setOrientation(0);
     record.setMultilineType(labels::TextRecord::Any);
-    record.setFormulaString(QString());
-    record.setJsonValue(QString());
-    record.setFormula(false);
+    withoutFormula(record);
     ui->labelView->addTextField(labels::RecordEntry(record));
 }
 
@@ -213,14 +227,10 @@ void LabelDesignerDialog::on_pushButton_AddImage_clicked()
         return;
     }
     labels::ImageRecord record;
-    record.setId(labels::AbstractRecord::generateId());
+    startNewField(record, QObject::tr("New image field"));
     record.setValue(base64);
-    record.setLeft(0);
-    record.setTop(0);
     record.setHeight(static_cast<int>(static_cast<float>(picture.height()) / pictureDotsPerMm));
     record.setWidth(static_cast<int>(static_cast<float>(picture.width()) / pictureDotsPerMm));
-    record.setFieldName(QObject::tr("New image field"));
-    record.setOrientation(0);
     record.setStatic(true);
     record.border().setStyle(labels::BorderAttrs::Solid);
     record.border().setWidth(1);
@@ -230,21 +240,14 @@ void LabelDesignerDialog::on_pushButton_AddImage_clicked()
 void LabelDesignerDialog::on_pushButton_AddBarcode_clicked()
 {
     labels::BarcodeRecord record;
-    record.setId(labels::AbstractRecord::generateId());
-    record.setLeft(0);
-    record.setTop(0);
-    record.setFieldName(QObject::tr("New barcode field"));
+    startNewField(record, QObject::tr("New barcode field"));
     record.setCheckSymbol(true);
     record.setFontSize(8);
     record.setHeight(10.0);
     record.setWidth(23);
-    record.setStatic(false);
-    record.setOrientation(0);
     record.setPrintHri(true);
     record.setType(labels::BarcodeRecord::Code128);
-    record.setFormulaString(QString());
-    record.setJsonValue(QString());
-    record.setFormula(false);
+    withoutFormula(record);
     ui->labelView->addBarcodeField(labels::RecordEntry(record));
 }
 
@@ -334,10 +337,8 @@ void LabelDesignerDialog::on_checkBox_clicked(bool checked)
 void LabelDesignerDialog::on_rfidBtn_clicked()
 {
     labels::RfidRecord record;
-    record.setId(labels::AbstractRecord::generateId());
+    startNewField(record, QObject::tr("New rfid field"));
     record.setValue(QString());
-    record.setStatic(false);
-    record.setFieldName(QObject::tr("New rfid field"));
     ui->labelView->addRfidField(labels::RecordEntry(record));
 }
 

@@ -7,8 +7,8 @@
 #include "nativeapi.h"
 
 #include "barcoderecord.h"
-#include "modalscript.h"
-#include "templatereader.h"
+#include "windowscript.h"
+#include "templatereadback.h"
 #include "testhost.h"
 #include "textrecord.h"
 
@@ -36,6 +36,7 @@
 
 namespace {
 
+using Read = TemplateReadBack;
 using GetClassObjectFunction = long (*)(const WCHAR_T *, IComponentBase **);
 using DestroyObjectFunction = long (*)(IComponentBase **);
 
@@ -46,12 +47,6 @@ const QString cancelQuestion = QStringLiteral(
 const QString closeQuestion = QStringLiteral("box|ORVANTA Label Designer|Are you sure?|question|No,Yes");
 // The designer's own resolution at 203 dpi.
 const float dotsPerMm = 203.0f / 25.4f;
-
-QString readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // Counts the windows shown while it lives.
 class WindowWatcher : public QObject
@@ -121,23 +116,6 @@ void drag(QGraphicsView *view, const QPointF &from, const QPoint &by)
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, start + by);
 }
 
-struct Read
-{
-    bool ok = false;
-    QString error;
-    labels::Formatting tmpl;
-    QList<labels::LabelData> labels;
-};
-
-Read readTemplate(const QString &xml)
-{
-    Read r;
-    TemplateReader reader;
-    r.ok = reader.read(xml, r.tmpl, r.labels);
-    r.error = reader.errorString();
-    return r;
-}
-
 // The record of a field read back, by name; null when the template has none of that name.
 QSharedPointer<labels::AbstractRecord> field(const labels::Formatting &tmpl, const QString &name, int *type = nullptr)
 {
@@ -149,13 +127,6 @@ QSharedPointer<labels::AbstractRecord> field(const labels::Formatting &tmpl, con
         }
     }
     return {};
-}
-
-QString formattingAttribute(const QString &xml, const QString &name)
-{
-    QDomDocument document;
-    document.setContent(xml);
-    return document.documentElement().firstChildElement(QStringLiteral("Formatting")).attribute(name);
 }
 
 } // namespace
@@ -249,12 +220,12 @@ int TestDesignerHost::lastError(QString *text)
 // deletes one of the template's fields and presses OK: the host gets all of it back.
 void TestDesignerHost::editAndAccept()
 {
-    const QString sample = readFile(samplePath);
-    const Read original = readTemplate(sample);
+    const QString sample = Read::fileText(samplePath);
+    const Read original = Read::of(sample);
     QVERIFY2(original.ok, qPrintable(original.error));
     QString deleted;
     QPoint moveBy(int(std::lround(12.5 * dotsPerMm)), int(std::lround(20.5 * dotsPerMm)));
-    ModalScript script({ [&](QWidget *dialog) {
+    WindowScript script({ [&](QWidget *dialog) {
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         dialog->resize(1500, 950);
         QTest::qWait(50);
@@ -286,8 +257,8 @@ void TestDesignerHost::editAndAccept()
     QCOMPARE(lastError(&error), 0);
     QCOMPARE(error, QString());
 
-    QCOMPARE(formattingAttribute(out, QStringLiteral("Width")), QStringLiteral("70"));
-    const Read back = readTemplate(out);
+    QCOMPARE(Read::formattingAttribute(out, QStringLiteral("Width")), QStringLiteral("70"));
+    const Read back = Read::of(out);
     QVERIFY2(back.ok, qPrintable(back.error));
     QCOMPARE(back.tmpl.width(), 70);
     QCOMPARE(back.tmpl.height(), original.tmpl.height());
@@ -363,7 +334,7 @@ void TestDesignerHost::leaving()
     QFETCH(QString, question);
     const bool stays = answer == QLatin1String("No");
 
-    QList<ModalScript::Step> steps;
+    QList<WindowScript::Step> steps;
     steps << [how](QWidget *dialog) {
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         typeWidth(dialog, 70.5);
@@ -374,7 +345,7 @@ void TestDesignerHost::leaving()
         else
             QTest::keyClick(dialog, Qt::Key_Escape);
     };
-    steps << ModalScript::press(answer);
+    steps << WindowScript::press(answer);
     if (stays) {
         steps << [](QWidget *dialog) {
             QVERIFY(dialog->isVisible());
@@ -382,9 +353,9 @@ void TestDesignerHost::leaving()
             click(dialog, "pushButton");
         };
     }
-    ModalScript script(steps);
+    WindowScript script(steps);
     QString out = QStringLiteral("unchanged");
-    const bool accepted = openDesigner(readFile(samplePath), QStringLiteral("203"), &out);
+    const bool accepted = openDesigner(Read::fileText(samplePath), QStringLiteral("203"), &out);
     QVERIFY(script.finished());
     QStringList expectedLog = { designerEntry, question };
     if (stays)
@@ -393,7 +364,7 @@ void TestDesignerHost::leaving()
     QString error;
     if (stays) {
         QVERIFY(accepted);
-        QCOMPARE(formattingAttribute(out, QStringLiteral("Width")), QStringLiteral("70"));
+        QCOMPARE(Read::formattingAttribute(out, QStringLiteral("Width")), QStringLiteral("70"));
         QCOMPARE(lastError(&error), 0);
         return;
     }
@@ -409,7 +380,9 @@ void TestDesignerHost::leaving()
 // An empty template is a new one: 60 x 80 mm, one column, no fields.
 void TestDesignerHost::emptyTemplate()
 {
-    ModalScript script({ [](QWidget *dialog) {
+    WindowScript script({ [](QWidget *dialog) {
+        // The window comes back at the size a person gave it in an earlier call.
+        QCOMPARE(dialog->size(), QSize(1500, 950));
         QCOMPARE(child<QDoubleSpinBox>(dialog, "doubleSpinBox_Width")->value(), 60.0);
         QCOMPARE(child<QDoubleSpinBox>(dialog, "doubleSpinBox_Height")->value(), 80.0);
         QCOMPARE(child<QSpinBox>(dialog, "spinBox_Column")->value(), 1);
@@ -426,7 +399,7 @@ void TestDesignerHost::emptyTemplate()
     QCOMPARE(formatting.attribute(QStringLiteral("Height")), QStringLiteral("80"));
     QCOMPARE(formatting.attribute(QStringLiteral("ColumnCount")), QStringLiteral("1"));
     QVERIFY(!formatting.hasChildNodes());
-    const Read back = readTemplate(out);
+    const Read back = Read::of(out);
     QVERIFY2(back.ok, qPrintable(back.error));
     QVERIFY(back.tmpl.records().isEmpty());
 }
@@ -482,7 +455,7 @@ void TestDesignerHost::noDisplay()
 
     WindowWatcher windows;
     QString out = QStringLiteral("unchanged");
-    QVERIFY(!openDesigner(readFile(samplePath), QStringLiteral("203"), &out));
+    QVERIFY(!openDesigner(Read::fileText(samplePath), QStringLiteral("203"), &out));
     QString text;
     QCOMPARE(lastError(&text), 6);
     QCOMPARE(text, QStringLiteral("The designer needs a desktop session: there is no display to show it on"));

@@ -7,10 +7,10 @@
 #include "imagerecord.h"
 #include "labeldesignerdialog.h"
 #include "labelview.h"
-#include "modalscript.h"
+#include "windowscript.h"
 #include "rfidrecord.h"
 #include "sticker.h"
-#include "templatereader.h"
+#include "templatereadback.h"
 #include "templateservice.h"
 
 #include <QBuffer>
@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
@@ -39,6 +40,7 @@
 
 using namespace designertest;
 using labels::RecordEntry;
+using Read = TemplateReadBack;
 
 namespace {
 
@@ -46,12 +48,6 @@ const QString samplePath = QStringLiteral(SAMPLES_DIR "/sample-request.xml");
 const QString emailQuestion = QStringLiteral("input|Save template|Input your e-mail:|");
 const QString nameQuestion = QStringLiteral("input|Save template|Input name for your template:|");
 const QString emailRefused = QStringLiteral("box|Error|Input correct e-mail|critical|OK");
-
-QString readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // A template document of the given size with the given record elements and sample labels.
 QString document(int width, int height, const QString &records = QString(), int columns = 1,
@@ -66,30 +62,6 @@ QString priceField()
 {
     return QStringLiteral("<text fieldname=\"Price\" left=\"2\" top=\"3\" width=\"30\" height=\"8\" fontsize=\"10\" "
                           "fontname=\"DejaVu Sans\" static=\"false\" value=\"\"/>");
-}
-
-struct Read
-{
-    bool ok = false;
-    QString error;
-    labels::Formatting tmpl;
-    QList<labels::LabelData> labels;
-};
-
-Read readTemplate(const QString &xml)
-{
-    Read r;
-    TemplateReader reader;
-    r.ok = reader.read(xml, r.tmpl, r.labels);
-    r.error = reader.errorString();
-    return r;
-}
-
-QString formattingAttribute(const QString &xml, const QString &name)
-{
-    QDomDocument document;
-    document.setContent(xml);
-    return document.documentElement().firstChildElement(QStringLiteral("Formatting")).attribute(name);
 }
 
 // The designer widget with what a test looks at.
@@ -320,10 +292,10 @@ void TestDesignerWindow::newTemplate()
     QCOMPARE(d.sticker()->width(), canvasDots(60));
     QCOMPARE(d.sticker()->height(), canvasDots(80));
     const QString xml = d.widget.saveTemplateXml();
-    QCOMPARE(formattingAttribute(xml, QStringLiteral("Width")), QStringLiteral("60"));
-    QCOMPARE(formattingAttribute(xml, QStringLiteral("Height")), QStringLiteral("80"));
-    QCOMPARE(formattingAttribute(xml, QStringLiteral("ColumnCount")), QStringLiteral("1"));
-    QCOMPARE(formattingAttribute(xml, QStringLiteral("TemplateVersion")), QStringLiteral("1.1"));
+    QCOMPARE(Read::formattingAttribute(xml, QStringLiteral("Width")), QStringLiteral("60"));
+    QCOMPARE(Read::formattingAttribute(xml, QStringLiteral("Height")), QStringLiteral("80"));
+    QCOMPARE(Read::formattingAttribute(xml, QStringLiteral("ColumnCount")), QStringLiteral("1"));
+    QCOMPARE(Read::formattingAttribute(xml, QStringLiteral("TemplateVersion")), QStringLiteral("1.1"));
 }
 
 void TestDesignerWindow::loadShowsSizeOnce_data()
@@ -363,8 +335,8 @@ void TestDesignerWindow::loadShowsSizeOnce()
     QCOMPARE(d.sticker()->width(), canvasDots(70.5));
     QCOMPARE(d.sticker()->height(), canvasDots(height));
     const QString xml = d.widget.saveTemplateXml();
-    QCOMPARE(formattingAttribute(xml, QStringLiteral("Width")), QStringLiteral("70"));
-    QCOMPARE(formattingAttribute(xml, QStringLiteral("Height")), QString::number(height));
+    QCOMPARE(Read::formattingAttribute(xml, QStringLiteral("Width")), QStringLiteral("70"));
+    QCOMPARE(Read::formattingAttribute(xml, QStringLiteral("Height")), QString::number(height));
 }
 
 void TestDesignerWindow::unreadableTemplateChangesNothing()
@@ -406,7 +378,7 @@ void TestDesignerWindow::columns()
     QCOMPARE(d.child<QSpinBox>("spinBox_Column")->value(), shown);
     if (!typed.isEmpty())
         d.type("spinBox_Column", typed);
-    const Read back = readTemplate(d.widget.saveTemplateXml());
+    const Read back = Read::of(d.widget.saveTemplateXml());
     QVERIFY2(back.ok, qPrintable(back.error));
     QCOMPARE(back.tmpl.columnCount(), written);
 }
@@ -458,7 +430,7 @@ void TestDesignerWindow::addFields()
     if (kind != RecordEntry::Rfid)
         QCOMPARE(d.scene()->selectedItems().size(), 1);
 
-    const Read back = readTemplate(d.widget.saveTemplateXml());
+    const Read back = Read::of(d.widget.saveTemplateXml());
     QVERIFY2(back.ok, qPrintable(back.error));
     RecordEntry added = back.tmpl.records().first();
     for (const RecordEntry &entry : back.tmpl.records()) {
@@ -559,7 +531,7 @@ void TestDesignerWindow::imageField()
     answerModal([path](QWidget *w) { chooseFile(qobject_cast<QFileDialog *>(w), path); }, "QFileDialog");
     d.click("pushButton_AddImage");
     QCOMPARE(d.rows(), 1);
-    const Read back = readTemplate(d.widget.saveTemplateXml());
+    const Read back = Read::of(d.widget.saveTemplateXml());
     QVERIFY2(back.ok, qPrintable(back.error));
     QCOMPARE(back.tmpl.records().size(), 1);
     QCOMPARE(back.tmpl.records().at(0).type(), int(RecordEntry::Image));
@@ -614,11 +586,11 @@ void TestDesignerWindow::dialogEnds()
     QFETCH(QStringList, log);
     QFETCH(int, result);
     DesignerDialog dialog;
-    QVERIFY(dialog.loadTemplate(readFile(samplePath), nullptr));
+    QVERIFY(dialog.loadTemplate(Read::fileText(samplePath), nullptr));
     const auto ok = [](QWidget *w) {
         QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
     };
-    QList<ModalScript::Step> steps;
+    QList<WindowScript::Step> steps;
     steps << [how, ok](QWidget *w) {
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto *width = w->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBox_Width"));
@@ -642,20 +614,20 @@ void TestDesignerWindow::dialogEnds()
         }
     };
     for (const QString &answer : answers)
-        steps << ModalScript::press(answer);
+        steps << WindowScript::press(answer);
     if (log.size() > 1 + answers.size()) {
         steps << [ok](QWidget *w) {
             QCOMPARE(w->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBox_Width"))->value(), 75.0);
             ok(w);
         };
     }
-    ModalScript script(steps);
+    WindowScript script(steps);
     const int code = dialog.exec();
     QVERIFY(script.finished());
     QCOMPARE(script.log(), log);
     QCOMPARE(code, result);
     if (result == QDialog::Accepted)
-        QCOMPARE(formattingAttribute(dialog.templateXml(), QStringLiteral("Width")), QStringLiteral("75"));
+        QCOMPARE(Read::formattingAttribute(dialog.templateXml(), QStringLiteral("Width")), QStringLiteral("75"));
 }
 
 void TestDesignerWindow::geometryRemembered()
@@ -707,10 +679,12 @@ void TestDesignerWindow::emailRules()
     QSettings(QStringLiteral("ORVANTA"), QStringLiteral("label printer driver geo")).remove(QStringLiteral("lastEmail"));
     Designer d;
     QVERIFY(d.widget.loadTemplate(QString()));
-    QList<ModalScript::Step> steps = { [email](QWidget *w) {
+    QList<WindowScript::Step> steps = { [email](QWidget *w) {
         if (QTest::currentDataTag() == QLatin1String("plain")) {
+            // A picture of the question with the address typed in.
             w->resize(420, w->sizeHint().height());
             QVERIFY(QTest::qWaitForWindowExposed(w));
+            WindowScript::typeText(w->findChild<QLineEdit *>(), email);
             QVERIFY(!saveScreenshot(w, QStringLiteral("designer-email-dialog")).isEmpty());
         }
         QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
@@ -718,21 +692,21 @@ void TestDesignerWindow::emailRules()
         QVERIFY(!w->windowIcon().isNull());
         QVERIFY(!w->parentWidget());
         QVERIFY(w->findChild<QPushButton *>() != nullptr);
-        ModalScript::typeAndAccept(email)(w);
+        WindowScript::typeAndAccept(email)(w);
     } };
     QStringList expected = { emailQuestion };
     if (valid) {
-        steps << ModalScript::cancel();
+        steps << WindowScript::cancel();
         expected << nameQuestion;
     } else {
         steps << [&d](QWidget *box) {
             QCOMPARE(box->parentWidget(), &d.widget);
-            ModalScript::press(QStringLiteral("OK"))(box);
+            WindowScript::press(QStringLiteral("OK"))(box);
         };
-        steps << ModalScript::cancel();
+        steps << WindowScript::cancel();
         expected << emailRefused << emailQuestion + email;
     }
-    ModalScript script(steps);
+    WindowScript script(steps);
     d.click("saveTemplate_btn");
     QVERIFY(script.finished());
     QCOMPARE(script.log(), expected);
@@ -748,11 +722,11 @@ void TestDesignerWindow::upload()
     QString written;
     {
         Designer d;
-        QVERIFY(d.widget.loadTemplate(readFile(samplePath)));
+        QVERIFY(d.widget.loadTemplate(Read::fileText(samplePath)));
         d.type("doubleSpinBox_Width", QStringLiteral("88"));
         written = d.widget.saveTemplateXml();
-        ModalScript first({ ModalScript::typeAndAccept(address), ModalScript::typeAndAccept(QStringLiteral("Shelf 100x70")),
-                            ModalScript::press(QStringLiteral("OK")) });
+        WindowScript first({ WindowScript::typeAndAccept(address), WindowScript::typeAndAccept(QStringLiteral("Shelf 100x70")),
+                            WindowScript::press(QStringLiteral("OK")) });
         d.click("saveTemplate_btn");
         QVERIFY(first.finished());
         QCOMPARE(first.log(), QStringList({ emailQuestion, nameQuestion,
@@ -769,7 +743,7 @@ void TestDesignerWindow::upload()
         QCOMPARE(service.templateXml(service.guids().value(0)), written);
 
         // A second upload from the same designer offers the first address.
-        ModalScript second({ ModalScript::cancel() });
+        WindowScript second({ WindowScript::cancel() });
         d.click("saveTemplate_btn");
         QVERIFY(second.finished());
         QCOMPARE(second.log(), QStringList({ emailQuestion + address }));
@@ -778,7 +752,7 @@ void TestDesignerWindow::upload()
                  .value(QStringLiteral("lastEmail")).toString(),
              address);
     Designer later;
-    ModalScript third({ ModalScript::cancel() });
+    WindowScript third({ WindowScript::cancel() });
     later.click("saveTemplate_btn");
     QVERIFY(third.finished());
     QCOMPARE(third.log(), QStringList({ emailQuestion + address }));
@@ -790,8 +764,8 @@ void TestDesignerWindow::emptyNameAsksAgain()
 {
     {
         Designer d;
-        ModalScript script({ ModalScript::typeAndAccept(QStringLiteral("kept@example.com")),
-                             ModalScript::typeAndAccept(QString()), ModalScript::cancel() });
+        WindowScript script({ WindowScript::typeAndAccept(QStringLiteral("kept@example.com")),
+                             WindowScript::typeAndAccept(QString()), WindowScript::cancel() });
         d.click("saveTemplate_btn");
         QVERIFY(script.finished());
         QCOMPARE(script.log().mid(1), QStringList({ nameQuestion, nameQuestion }));
@@ -838,10 +812,10 @@ void TestDesignerWindow::replyShown()
         service.setFixedAnswer(answer);
     Designer d;
     QVERIFY(d.widget.loadTemplate(QString()));
-    ModalScript script({ ModalScript::typeAndAccept(QStringLiteral("a@b.c")), ModalScript::typeAndAccept(QStringLiteral("N")),
+    WindowScript script({ WindowScript::typeAndAccept(QStringLiteral("a@b.c")), WindowScript::typeAndAccept(QStringLiteral("N")),
                          [](QWidget *box) {
                              QVERIFY(!box->parentWidget());
-                             ModalScript::press(QStringLiteral("OK"))(box);
+                             WindowScript::press(QStringLiteral("OK"))(box);
                          } });
     d.click("saveTemplate_btn");
     QVERIFY(script.finished());
@@ -859,8 +833,8 @@ void TestDesignerWindow::readyMadeTemplate()
     service.addTemplate(QStringLiteral("{6d1f0c7e-5a40-4d8e-9e55-4c1c1f2e0a02}"), QStringLiteral("Big box"),
                         document(100, 150, priceField()));
     Designer d;
-    QVERIFY(d.widget.loadTemplate(readFile(samplePath)));
-    ModalScript script({ [](QWidget *w) {
+    QVERIFY(d.widget.loadTemplate(Read::fileText(samplePath)));
+    WindowScript script({ [](QWidget *w) {
         QVERIFY(!w->windowIcon().isNull());
         QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
@@ -880,7 +854,7 @@ void TestDesignerWindow::readyMadeTemplate()
     QCOMPARE(d.child<QDoubleSpinBox>("doubleSpinBox_Height")->value(), 40.0);
     QCOMPARE(d.child<QSpinBox>("spinBox_Column")->value(), 2);
     QCOMPARE(d.rows(), 1);
-    const Read back = readTemplate(d.widget.saveTemplateXml());
+    const Read back = Read::of(d.widget.saveTemplateXml());
     QVERIFY2(back.ok, qPrintable(back.error));
     QCOMPARE(back.tmpl.records().at(0).record()->fieldName(), QStringLiteral("Price"));
     // The sample labels came with it.
@@ -911,10 +885,10 @@ void TestDesignerWindow::readyMadeTemplateThatDoesNotLoad()
     }
     const int expectedRows = library == QLatin1String("broken") ? 1 : 0;
     Designer d;
-    QVERIFY(d.widget.loadTemplate(readFile(samplePath)));
+    QVERIFY(d.widget.loadTemplate(Read::fileText(samplePath)));
     d.click("pushButton_AddText");
     const QString before = d.widget.saveTemplateXml();
-    ModalScript script({ [accept, expectedRows](QWidget *w) {
+    WindowScript script({ [accept, expectedRows](QWidget *w) {
         auto *list = w->findChild<QListWidget *>(QStringLiteral("listWidget"));
         QVERIFY(QTest::qWaitFor([&] { return w->isEnabled() && list->count() == expectedRows; }, 10000));
         QTest::mouseClick(w->findChild<QPushButton *>(accept ? QStringLiteral("pushButton_Ok")

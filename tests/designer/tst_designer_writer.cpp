@@ -5,7 +5,7 @@
 #include "labeldesignerdialog.h"
 #include "labelview.h"
 #include "orvantalabelprinterdriver.h"
-#include "templatereader.h"
+#include "templatereadback.h"
 #include "textrecord.h"
 #include "translatordecoders.h"
 #include "zploracle.h"
@@ -16,14 +16,9 @@
 
 using namespace designertest;
 using labels::RecordEntry;
+using Read = TemplateReadBack;
 
 namespace {
-
-QString readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 QByteArray readBytes(const QString &path)
 {
@@ -64,23 +59,6 @@ int inkCount(const QImage &image)
             count += qGray(image.pixel(x, y)) < 128;
     }
     return count;
-}
-
-struct Read
-{
-    bool ok = false;
-    QString error;
-    labels::Formatting tmpl;
-    QList<labels::LabelData> labels;
-};
-
-Read readTemplate(const QString &xml)
-{
-    Read r;
-    TemplateReader reader;
-    r.ok = reader.read(xml, r.tmpl, r.labels);
-    r.error = reader.errorString();
-    return r;
 }
 
 // The printer of the test's registry store: a Zebra writing into a print file.
@@ -150,7 +128,7 @@ void TestDesignerWriter::newTemplate()
     QCOMPARE(formatting.attributes().count(), 4);
     QVERIFY(!formatting.hasChildNodes());
     QVERIFY(!document.documentElement().firstChildElement(QStringLiteral("Labels")).hasChildNodes());
-    const Read back = readTemplate(xml);
+    const Read back = Read::of(xml);
     QVERIFY2(back.ok, qPrintable(back.error));
     QCOMPARE(back.tmpl.width(), 60);
     QVERIFY(back.labels.isEmpty());
@@ -160,7 +138,7 @@ void TestDesignerWriter::newTemplate()
 void TestDesignerWriter::documentShape()
 {
     LabelDesignerDialog designer;
-    QVERIFY(designer.loadTemplate(readFile(QStringLiteral(DESIGNER_DATA_DIR "/tolvar-with-rfid.xml"))));
+    QVERIFY(designer.loadTemplate(Read::fileText(QStringLiteral(DESIGNER_DATA_DIR "/tolvar-with-rfid.xml"))));
     canvasOf(designer).addTextField(RecordEntry(text(QStringLiteral("New text field"), 0, 0, 20, 5)));
     const QString xml = designer.saveTemplateXml();
     QDomDocument document;
@@ -207,12 +185,12 @@ void TestDesignerWriter::wholeMillimetres()
 void TestDesignerWriter::expressionDataLeftOut()
 {
     LabelDesignerDialog designer;
-    QVERIFY(designer.loadTemplate(readFile(QStringLiteral(DESIGNER_DATA_DIR "/old-with-expressions.xml"))));
+    QVERIFY(designer.loadTemplate(Read::fileText(QStringLiteral(DESIGNER_DATA_DIR "/old-with-expressions.xml"))));
     QCOMPARE(canvasOf(designer).appId, QStringLiteral("2D1C6A83-6E0A-47B8-8FF0-2F916D243895"));
     const QString xml = designer.saveTemplateXml();
     QVERIFY(!xml.contains(QStringLiteral("ExpressionData"), Qt::CaseInsensitive));
     QVERIFY(!xml.contains(QStringLiteral("2D1C6A83")));
-    const Read back = readTemplate(xml);
+    const Read back = Read::of(xml);
     QVERIFY2(back.ok, qPrintable(back.error));
     QCOMPARE(back.tmpl.appId, QString());
     QVERIFY(back.tmpl.tables.isEmpty());
@@ -231,10 +209,10 @@ void TestDesignerWriter::expressionDataLeftOut()
 void TestDesignerWriter::columnCountFromTheDesigner()
 {
     LabelDesignerDialog designer;
-    QVERIFY(designer.loadTemplate(readFile(QStringLiteral(DESIGNER_DATA_DIR "/tolvar-with-rfid.xml"))));
-    QCOMPARE(readTemplate(designer.saveTemplateXml()).tmpl.columnCount(), 3);
+    QVERIFY(designer.loadTemplate(Read::fileText(QStringLiteral(DESIGNER_DATA_DIR "/tolvar-with-rfid.xml"))));
+    QCOMPARE(Read::of(designer.saveTemplateXml()).tmpl.columnCount(), 3);
     setColumns(designer, 7);
-    QCOMPARE(readTemplate(designer.saveTemplateXml()).tmpl.columnCount(), 7);
+    QCOMPARE(Read::of(designer.saveTemplateXml()).tmpl.columnCount(), 7);
 }
 
 // Values with the characters special to XML, line breaks and tabs come back as they were: in
@@ -265,7 +243,7 @@ void TestDesignerWriter::escaping()
     const QString xml = designer.saveTemplateXml();
     QVERIFY(xml.contains(QStringLiteral("&#xa;")));
     QVERIFY(xml.contains(QStringLiteral("&#x9;")));
-    const Read back = readTemplate(xml);
+    const Read back = Read::of(xml);
     QVERIFY2(back.ok, qPrintable(back.error));
     QCOMPARE(back.tmpl.records().at(0).record()->fieldName(), QStringLiteral("New text field0"));
     QCOMPARE(back.tmpl.records().at(0).record()->value(), tricky);
@@ -280,7 +258,7 @@ void TestDesignerWriter::roundTrip_data()
                                   QStringLiteral(TESTS_SOURCE_DIR "/fuzz/corpus/fuzz_templatereader") };
     for (const QString &folder : folders) {
         for (const QFileInfo &file : QDir(folder).entryInfoList({ QStringLiteral("*.xml") }, QDir::Files, QDir::Name)) {
-            if (!readTemplate(readFile(file.absoluteFilePath())).ok)
+            if (!Read::of(Read::fileText(file.absoluteFilePath())).ok)
                 continue;
             QTest::newRow(qPrintable(QDir(folder).dirName() + QLatin1Char('/') + file.fileName()))
                 << file.absoluteFilePath();
@@ -293,14 +271,14 @@ void TestDesignerWriter::roundTrip_data()
 void TestDesignerWriter::roundTrip()
 {
     QFETCH(QString, path);
-    const QString xml = readFile(path);
-    const Read original = readTemplate(xml);
+    const QString xml = Read::fileText(path);
+    const Read original = Read::of(xml);
     QVERIFY2(original.ok, qPrintable(original.error));
     LabelDesignerDialog designer;
     QVERIFY(designer.loadTemplate(xml));
     const QString written = designer.saveTemplateXml();
     QVERIFY(written.contains(QStringLiteral("TemplateVersion=")));
-    const Read back = readTemplate(written);
+    const Read back = Read::of(written);
     QVERIFY2(back.ok, qPrintable(back.error));
 
     QCOMPARE(back.tmpl.width(), original.tmpl.width());
@@ -378,7 +356,7 @@ void TestDesignerWriter::printsAsTheOriginal_data()
 void TestDesignerWriter::printsAsTheOriginal()
 {
     QFETCH(QString, path);
-    const QString xml = readFile(path);
+    const QString xml = Read::fileText(path);
     LabelDesignerDialog designer;
     QVERIFY(designer.loadTemplate(xml));
     const QString written = designer.saveTemplateXml();

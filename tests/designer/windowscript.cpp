@@ -1,4 +1,4 @@
-#include "modalscript.h"
+#include "windowscript.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,7 +38,7 @@ QAbstractButton *buttonWithText(QWidget *dialog, const QString &text)
 
 } // namespace
 
-void ModalScript::typeText(QWidget *widget, const QString &text)
+void WindowScript::typeText(QWidget *widget, const QString &text)
 {
     for (const QChar c : text) {
         // QTest knows key codes for ASCII only; other letters arrive as text, as from an input method.
@@ -49,20 +49,20 @@ void ModalScript::typeText(QWidget *widget, const QString &text)
     }
 }
 
-ModalScript::ModalScript(const QList<Step> &steps, QObject *parent)
+WindowScript::WindowScript(const QList<Step> &steps, QObject *parent)
     : QObject(parent), steps(steps)
 {
     timer.setInterval(10);
-    connect(&timer, &QTimer::timeout, this, &ModalScript::look);
+    connect(&timer, &QTimer::timeout, this, &WindowScript::look);
     timer.start();
 }
 
-bool ModalScript::waitFinished(int timeoutMs) const
+bool WindowScript::waitFinished(int timeoutMs) const
 {
     return QTest::qWaitFor([this] { return finished(); }, timeoutMs);
 }
 
-void ModalScript::look()
+void WindowScript::look()
 {
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || (modal == handled && busy.contains(modal))) {
@@ -100,7 +100,7 @@ void ModalScript::look()
     });
 }
 
-QString ModalScript::describe(QWidget *widget)
+QString WindowScript::describe(QWidget *widget)
 {
     if (auto *box = qobject_cast<QMessageBox *>(widget)) {
         QStringList buttons;
@@ -118,7 +118,7 @@ QString ModalScript::describe(QWidget *widget)
     return QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char('|') + widget->windowTitle();
 }
 
-ModalScript::Step ModalScript::typeAndAccept(const QString &text)
+WindowScript::Step WindowScript::typeAndAccept(const QString &text)
 {
     return [text](QWidget *widget) {
         auto *edit = widget->findChild<QLineEdit *>();
@@ -132,7 +132,7 @@ ModalScript::Step ModalScript::typeAndAccept(const QString &text)
     };
 }
 
-ModalScript::Step ModalScript::cancel()
+WindowScript::Step WindowScript::cancel()
 {
     return [](QWidget *widget) {
         if (auto *buttons = widget->findChild<QDialogButtonBox *>()) {
@@ -146,7 +146,7 @@ ModalScript::Step ModalScript::cancel()
     };
 }
 
-ModalScript::Step ModalScript::press(const QString &buttonText)
+WindowScript::Step WindowScript::press(const QString &buttonText)
 {
     return [buttonText](QWidget *widget) {
         QAbstractButton *button = buttonWithText(widget, buttonText);
@@ -155,7 +155,7 @@ ModalScript::Step ModalScript::press(const QString &buttonText)
     };
 }
 
-ModalScript::Step ModalScript::leave()
+WindowScript::Step WindowScript::leave()
 {
     return [](QWidget *) {};
 }

@@ -1,8 +1,8 @@
-#ifndef MODALSCRIPT_H
-#define MODALSCRIPT_H
+#ifndef WINDOWSCRIPT_H
+#define WINDOWSCRIPT_H
 
-#include <QList>
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -14,20 +14,22 @@
 #include <functional>
 
 // Plays a person answering the modal windows that the code under test opens, one step per
-// window, in order. Every few milliseconds the active modal widget is looked at; a new one is
+// window, in order: any modal window (the designer, the template library, input dialogs,
+// message boxes). Every few milliseconds the active modal widget is looked at; a new one is
 // described into the log and handed to the next step. A step runs from a timer of its own, so
-// that the windows it opens in turn are answered by the steps after it. A window left open by
-// its step for stuckMs, or met when no step is left for unexpectedMs, is closed and logged, so
-// that a test that goes wrong fails instead of hanging. Needs only Qt: it
-// serves tests that load the built library as well as those linking the designer.
-class ModalScript : public QObject
+// that the windows it opens in turn (a question from the designer's Cancel) are answered by the
+// steps after it. A window left open by its step for stuckMs, or met when no step is left for
+// unexpectedMs, is closed and logged, so that a test that goes wrong fails instead of hanging.
+// Needs only Qt: it serves tests that load the built library as well as those linking the
+// designer.
+class WindowScript : public QObject
 {
     Q_OBJECT
 
 public:
     using Step = std::function<void(QWidget *)>;
 
-    explicit ModalScript(const QList<Step> &steps, QObject *parent = nullptr);
+    explicit WindowScript(const QList<Step> &steps, QObject *parent = nullptr);
 
     // One line per window met, as describe() gives it.
     QStringList log() const { return entries; }
@@ -67,4 +69,4 @@ private:
     QElapsedTimer idle; // since the active window was last left alone
 };
 
-#endif // MODALSCRIPT_H
+#endif // WINDOWSCRIPT_H
