@@ -1,5 +1,6 @@
 #include "orvantalabelprinterdriver.h"
 
+#include "designerdialog.h"
 #include "extendedprintersettings.h"
 #include "formatting.h"
 #include "labeldata.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDomDocument>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPainter>
 #include <QStringList>
@@ -97,10 +99,10 @@ const ApplicationNeed applicationNeeds[] = {
     { "SaveTemplate", "QApplication" },
 };
 
-// Whether a person can answer a message box. A plain core application has no windows, and the
-// offscreen platform that the driver picks for a host without a display shows nothing: a box
-// there would hold the call for ever. A session that names that platform itself (a test that
-// answers its boxes) still gets them.
+// Whether a person can answer a message box or a dialog. A plain core application has no
+// windows, and the offscreen platform that the driver picks for a host without a display shows
+// nothing: a box there would hold the call for ever. A session that names that platform itself
+// (a test that answers its boxes) still gets them.
 bool messageBoxCanBeAnswered()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -592,12 +594,21 @@ bool OrvantaLabelPrinterDriver::canInvoke(const QMetaMethod &method)
 bool OrvantaLabelPrinterDriver::OpenDesigner(const QString &xml, const QString &imagesDpi,
                                              QString &outXml)
 {
-    Q_UNUSED(xml);
-    Q_UNUSED(imagesDpi);
-    Q_UNUSED(outXml);
     clearLastError();
-    // The designer is not part of this library yet.
-    return fail(6, tr("The label designer is not available in this version"));
+    DesignerDialog dialog(nullptr);
+    dialog.setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    dialog.setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    dialog.setDpi(toIntOrZero(imagesDpi));
+    QString error;
+    if (!dialog.loadTemplate(xml, &error))
+        return fail(6, error);
+    // A modal window that no one can see would hold the host's call for ever.
+    if (!messageBoxCanBeAnswered())
+        return fail(6, tr("The designer needs a desktop session: there is no display to show it on"));
+    if (dialog.exec() != QDialog::Accepted)
+        return fail(6, tr("Canceled"));
+    outXml = dialog.templateXml();
+    return true;
 }
 
 bool OrvantaLabelPrinterDriver::takeServiceReply(const QString &reply, QString &outXml)

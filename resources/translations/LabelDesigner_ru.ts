@@ -449,6 +449,30 @@
             <source>Multiline type</source>
             <translation>Перенос строк</translation>
         </message>
+        <message>
+            <source>Save template</source>
+            <translation>Сохранить шаблон</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Отмена</translation>
+        </message>
+        <message>
+            <source>Input your e-mail:</source>
+            <translation>Введите ваш e-mail:</translation>
+        </message>
+        <message>
+            <source>Input correct e-mail</source>
+            <translation>Введите корректный e-mail</translation>
+        </message>
+        <message>
+            <source>Input name for your template:</source>
+            <translation>Введите имя шаблона:</translation>
+        </message>
+        <message>
+            <source>ORVANTA label printer driver</source>
+            <translation>Драйвер принтера этикеток ORVANTA</translation>
+        </message>
     </context>
     <context>
         <name>RecordDesigner</name>
@@ -845,6 +869,92 @@ Press Ok to edit formula or Cancel to discard changes.</source>
         <message>
             <source>Properties</source>
             <translation>Свойства</translation>
+        </message>
+    </context>
+    <context>
+        <name>DesignerDialog</name>
+        <message>
+            <source>Orvanta Label Designer</source>
+            <translation>Дизайнер этикеток Orvanta</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>ОК</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Отмена</translation>
+        </message>
+        <message>
+            <source>Changes will not be saved, continue?</source>
+            <translation>Изменения не будут сохранены. Продолжить?</translation>
+        </message>
+        <message>
+            <source>Are you sure?</source>
+            <translation>Вы уверены?</translation>
+        </message>
+        <message>
+            <source>ORVANTA Label Designer</source>
+            <translation>Дизайнер этикеток ORVANTA</translation>
+        </message>
+        <message>
+            <source>Yes</source>
+            <translation>Да</translation>
+        </message>
+        <message>
+            <source>No</source>
+            <translation>Нет</translation>
+        </message>
+    </context>
+    <context>
+        <name>LabelDesignerDialog</name>
+        <message>
+            <source>Orvanta Label Designer</source>
+            <translation>Дизайнер этикеток Orvanta</translation>
+        </message>
+        <message>
+            <source>Width:</source>
+            <translation>Ширина:</translation>
+        </message>
+        <message>
+            <source>Height:</source>
+            <translation>Высота:</translation>
+        </message>
+        <message>
+            <source>Columns:</source>
+            <translation>Колонки:</translation>
+        </message>
+        <message>
+            <source>View lattice</source>
+            <translation>Показать сетку</translation>
+        </message>
+        <message>
+            <source>Add Text</source>
+            <translation>Добавить текст</translation>
+        </message>
+        <message>
+            <source>Add Image</source>
+            <translation>Добавить изображение</translation>
+        </message>
+        <message>
+            <source>Add Barcode</source>
+            <translation>Добавить штрихкод</translation>
+        </message>
+        <message>
+            <source>Add RFID</source>
+            <translation>Добавить RFID</translation>
+        </message>
+        <message>
+            <source>Get templates</source>
+            <translation>Готовые шаблоны</translation>
+        </message>
+        <message>
+            <source>Save template</source>
+            <translation>Сохранить шаблон</translation>
+        </message>
+        <message>
+            <source>Delete</source>
+            <translation>Удалить</translation>
         </message>
     </context>
 </TS>

@@ -130,8 +130,12 @@
         <translation> ошибка: </translation>
     </message>
     <message>
-        <source>The label designer is not available in this version</source>
-        <translation>Дизайнер этикеток недоступен в этой версии</translation>
+        <source>The designer needs a desktop session: there is no display to show it on</source>
+        <translation>Дизайнеру нужен сеанс рабочего стола: нет дисплея, на котором его можно показать</translation>
+    </message>
+    <message>
+        <source>Canceled</source>
+        <translation>Отменено</translation>
     </message>
     <message>
         <source>%1 needs a %2 object, which exists only between the component's Init and its last Done</source>

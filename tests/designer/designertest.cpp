@@ -1,5 +1,8 @@
 #include "designertest.h"
 
+#include "labeldesignerdialog.h"
+#include "labelview.h"
+
 #include <QAbstractItemView>
 #include <QBuffer>
 #include <QDir>
@@ -9,6 +12,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTextOption>
 #include <QTimer>
 
@@ -194,6 +198,16 @@ QString describeMessageBox(QWidget *widget)
     for (QAbstractButton *button : box->buttons())
         buttons << button->text();
     return box->windowTitle() + QLatin1Char('|') + box->text() + QLatin1Char('|') + buttons.join(QLatin1Char(','));
+}
+
+LabelView &canvasOf(LabelDesignerDialog &designer)
+{
+    return *designer.findChild<LabelView *>(QStringLiteral("labelView"));
+}
+
+void setColumns(LabelDesignerDialog &designer, int columns)
+{
+    designer.findChild<QSpinBox *>(QStringLiteral("spinBox_Column"))->setValue(columns);
 }
 
 QPoint viewportPoint(QGraphicsView *view, const QPointF &scenePos)

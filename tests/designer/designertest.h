@@ -15,6 +15,7 @@
 
 #include <functional>
 
+class LabelDesignerDialog;
 class LabelView;
 class QGraphicsItem;
 class QGraphicsView;
@@ -57,6 +58,11 @@ void cancelAnswers();
 void chooseFile(QFileDialog *dialog, const QString &path);
 // The message box's title, text and the texts of its buttons, "title|text|button,button".
 QString describeMessageBox(QWidget *widget);
+
+// The canvas of the designer widget.
+LabelView &canvasOf(LabelDesignerDialog &designer);
+// Sets the designer widget's column count as its spin box takes it (1 to 10).
+void setColumns(LabelDesignerDialog &designer, int columns);
 
 // The viewport point of a scene point, for mouse events on the graphics view.
 QPoint viewportPoint(QGraphicsView *view, const QPointF &scenePos);

@@ -4,10 +4,11 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "abstractview.h"
 #include "barcodeview.h"
-#include "designerholder.h"
 #include "designertest.h"
 #include "imageview.h"
+#include "labeldesignerdialog.h"
 #include "labelmodel.h"
+#include "labelview.h"
 #include "sticker.h"
 #include "templatereader.h"
 #include "textview.h"
@@ -100,27 +101,28 @@ void TestDesignerHostile::hundredsOfFields()
                        .arg(QString::fromLatin1(pngFile(16, 16).toBase64()));
         records += QStringLiteral("<rfid fieldname=\"Tag %1\" value=\"E2\"/>").arg(i);
     }
-    DesignerHolder designer;
-    designer.view.resize(1174, 563);
-    designer.view.show();
+    LabelDesignerDialog designer;
+    LabelView &view = canvasOf(designer);
+    designer.resize(1174, 563);
+    designer.show();
     QString error;
     QVERIFY2(designer.loadTemplate(document(QStringLiteral("100"), QStringLiteral("80"), records), &error),
              qPrintable(error));
-    QCOMPARE(modelOf(designer.view)->rowCount(), 400);
-    designer.view.setLattice(true);
-    graphicsOf(designer.view)->scene()->setSelectionArea(QPainterPath([] {
+    QCOMPARE(modelOf(view)->rowCount(), 400);
+    view.setLattice(true);
+    graphicsOf(view)->scene()->setSelectionArea(QPainterPath([] {
         QPainterPath path;
         path.addRect(0, 0, 8000, 8000);
         return path;
     }()));
-    QVERIFY(!graphicsOf(designer.view)->scene()->selectedItems().isEmpty());
+    QVERIFY(!graphicsOf(view)->scene()->selectedItems().isEmpty());
     labels::Formatting written;
     QList<labels::LabelData> samples;
     TemplateReader reader;
     QVERIFY2(reader.read(designer.saveTemplateXml(), written, samples), qPrintable(reader.errorString()));
     QCOMPARE(written.records().size(), 400);
-    designer.view.deleteSelected();
-    QVERIFY(modelOf(designer.view)->rowCount() < 400);
+    view.deleteSelected();
+    QVERIFY(modelOf(view)->rowCount() < 400);
 }
 
 void TestDesignerHostile::absurdTemplates_data()
@@ -162,13 +164,14 @@ void TestDesignerHostile::absurdTemplates_data()
 void TestDesignerHostile::absurdTemplates()
 {
     QFETCH(QString, xml);
-    DesignerHolder designer;
-    designer.view.resize(800, 500);
-    designer.view.show();
+    LabelDesignerDialog designer;
+    LabelView &view = canvasOf(designer);
+    designer.resize(800, 500);
+    designer.show();
     QString error;
     QVERIFY2(designer.loadTemplate(xml, &error), qPrintable(error));
-    designer.view.setLattice(true);
-    LabelModel *model = modelOf(designer.view);
+    view.setLattice(true);
+    LabelModel *model = modelOf(view);
     QVERIFY(model->rowCount() > 0);
     for (AbstractView *item : model->items()) {
         // A preview that cannot be drawn is empty or a message, never beyond the renderer's limits.
@@ -182,7 +185,7 @@ void TestDesignerHostile::absurdTemplates()
         for (int row = 0; row < properties.size(); ++row)
             item->setPropertyValue(properties.at(row), item->propertyValue(properties.at(row), Qt::EditRole));
     }
-    graphicsOf(designer.view)->viewport()->repaint();
+    graphicsOf(view)->viewport()->repaint();
     const QString written = designer.saveTemplateXml();
     labels::Formatting back;
     QList<labels::LabelData> labels;
@@ -214,18 +217,19 @@ void TestDesignerHostile::resolutionFromHost()
     QFETCH(int, dpi);
     QFETCH(int, stickerWidth);
     QFETCH(int, lines);
-    DesignerHolder designer;
-    designer.view.setDpi(dpi);
+    LabelDesignerDialog designer;
+    LabelView &view = canvasOf(designer);
+    designer.setDpi(dpi);
     QVERIFY(designer.loadTemplate(document(QStringLiteral("100"), QStringLiteral("80"),
                                            textXml(QStringLiteral("Name"), QStringLiteral("10"), QStringLiteral("10"),
                                                    QStringLiteral("30"), QStringLiteral("10"), QStringLiteral("10")))));
-    designer.view.setLattice(true);
-    QCOMPARE(stickerOf(designer.view)->width(), stickerWidth);
-    QCOMPARE(latticeLines(designer.view), lines);
-    AbstractView *item = modelOf(designer.view)->items().at(0);
+    view.setLattice(true);
+    QCOMPARE(stickerOf(view)->width(), stickerWidth);
+    QCOMPARE(latticeLines(view), lines);
+    AbstractView *item = modelOf(view)->items().at(0);
     item->setX(item->x() + 50);
     QVERIFY(qobject_cast<TextView *>(item)->record().left() >= 10);
-    QCOMPARE(designer.view.label().width(), 100);
+    QCOMPARE(view.label().width(), 100);
 }
 
 void TestDesignerHostile::absurdLabelSizes_data()
@@ -275,24 +279,25 @@ void TestDesignerHostile::imageValueThatIsNoImage()
 // Arrow keys and edge drags on a field whose geometry is at the int range's end.
 void TestDesignerHostile::gesturesAtTheLimits()
 {
-    DesignerHolder designer;
-    designer.view.resize(1000, 700);
-    designer.view.show();
-    designer.view.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&designer.view));
+    LabelDesignerDialog designer;
+    LabelView &view = canvasOf(designer);
+    designer.resize(1000, 700);
+    designer.show();
+    designer.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&designer));
     QVERIFY(designer.loadTemplate(document(
         QStringLiteral("100"), QStringLiteral("80"),
         textXml(QStringLiteral("Edge"), QStringLiteral("1e15"), QStringLiteral("2147483647"), QStringLiteral("1e15"),
                 QStringLiteral("1e15"), QStringLiteral("8"))
             + textXml(QStringLiteral("Near"), QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("30"),
                       QStringLiteral("10"), QStringLiteral("8")))));
-    QGraphicsView *graphics = graphicsOf(designer.view);
-    for (AbstractView *item : modelOf(designer.view)->items())
+    QGraphicsView *graphics = graphicsOf(view);
+    for (AbstractView *item : modelOf(view)->items())
         item->setSelected(true);
     graphics->setFocus();
     for (Qt::Key key : { Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right })
         QTest::keyClick(graphics->viewport(), key);
-    auto *near = qobject_cast<TextView *>(modelOf(designer.view)->items().at(1));
+    auto *near = qobject_cast<TextView *>(modelOf(view)->items().at(1));
     // Every selected field is moved with the geometry remembered for it.
     QCOMPARE(near->record().left(), 11);
     // An edge drag over a field that also stands selected far away.

@@ -1,10 +1,11 @@
 // The whole-template writer: the document it writes, what it leaves out, and the round trip
 // of every sample and fixture template through the canvas: read back by the template reader,
 // and printed through the driver to the same label images as the template it came from.
-#include "designerholder.h"
 #include "designertest.h"
+#include "labeldesignerdialog.h"
+#include "labelview.h"
 #include "orvantalabelprinterdriver.h"
-#include "templatereader.h"
+#include "templatereadback.h"
 #include "textrecord.h"
 #include "translatordecoders.h"
 #include "zploracle.h"
@@ -15,14 +16,9 @@
 
 using namespace designertest;
 using labels::RecordEntry;
+using Read = TemplateReadBack;
 
 namespace {
-
-QString readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 QByteArray readBytes(const QString &path)
 {
@@ -63,23 +59,6 @@ int inkCount(const QImage &image)
             count += qGray(image.pixel(x, y)) < 128;
     }
     return count;
-}
-
-struct Read
-{
-    bool ok = false;
-    QString error;
-    labels::Formatting tmpl;
-    QList<labels::LabelData> labels;
-};
-
-Read readTemplate(const QString &xml)
-{
-    Read r;
-    TemplateReader reader;
-    r.ok = reader.read(xml, r.tmpl, r.labels);
-    r.error = reader.errorString();
-    return r;
 }
 
 // The printer of the test's registry store: a Zebra writing into a print file.
@@ -134,7 +113,7 @@ void TestDesignerWriter::initTestCase()
 // A new template written at once: 60 x 80 mm, one column, version 1.1, nothing in it.
 void TestDesignerWriter::newTemplate()
 {
-    DesignerHolder designer;
+    LabelDesignerDialog designer;
     QVERIFY(designer.loadTemplate(QString()));
     const QString xml = designer.saveTemplateXml();
     QVERIFY2(xml.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Data>\n")), qPrintable(xml));
@@ -149,7 +128,7 @@ void TestDesignerWriter::newTemplate()
     QCOMPARE(formatting.attributes().count(), 4);
     QVERIFY(!formatting.hasChildNodes());
     QVERIFY(!document.documentElement().firstChildElement(QStringLiteral("Labels")).hasChildNodes());
-    const Read back = readTemplate(xml);
+    const Read back = Read::of(xml);
     QVERIFY2(back.ok, qPrintable(back.error));
     QCOMPARE(back.tmpl.width(), 60);
     QVERIFY(back.labels.isEmpty());
@@ -158,9 +137,9 @@ void TestDesignerWriter::newTemplate()
 // Formatting with its records in row order, then Labels with their records; 4 spaces a level.
 void TestDesignerWriter::documentShape()
 {
-    DesignerHolder designer;
-    QVERIFY(designer.loadTemplate(readFile(QStringLiteral(DESIGNER_DATA_DIR "/tolvar-with-rfid.xml"))));
-    designer.view.addTextField(RecordEntry(text(QStringLiteral("New text field"), 0, 0, 20, 5)));
+    LabelDesignerDialog designer;
+    QVERIFY(designer.loadTemplate(Read::fileText(QStringLiteral(DESIGNER_DATA_DIR "/tolvar-with-rfid.xml"))));
+    canvasOf(designer).addTextField(RecordEntry(text(QStringLiteral("New text field"), 0, 0, 20, 5)));
     const QString xml = designer.saveTemplateXml();
     QDomDocument document;
     QVERIFY(document.setContent(xml));
@@ -191,10 +170,10 @@ void TestDesignerWriter::documentShape()
 
 void TestDesignerWriter::wholeMillimetres()
 {
-    DesignerHolder designer;
+    LabelDesignerDialog designer;
     QVERIFY(designer.loadTemplate(QString()));
-    designer.view.setLabelWidth(70.5);
-    designer.view.setLabelHeight(99.99);
+    canvasOf(designer).setLabelWidth(70.5);
+    canvasOf(designer).setLabelHeight(99.99);
     QDomDocument document;
     QVERIFY(document.setContent(designer.saveTemplateXml()));
     const QDomElement formatting = document.documentElement().firstChildElement(QStringLiteral("Formatting"));
@@ -205,13 +184,13 @@ void TestDesignerWriter::wholeMillimetres()
 // The expression data is the host's: it is not carried into the written template.
 void TestDesignerWriter::expressionDataLeftOut()
 {
-    DesignerHolder designer;
-    QVERIFY(designer.loadTemplate(readFile(QStringLiteral(DESIGNER_DATA_DIR "/old-with-expressions.xml"))));
-    QCOMPARE(designer.view.appId, QStringLiteral("2D1C6A83-6E0A-47B8-8FF0-2F916D243895"));
+    LabelDesignerDialog designer;
+    QVERIFY(designer.loadTemplate(Read::fileText(QStringLiteral(DESIGNER_DATA_DIR "/old-with-expressions.xml"))));
+    QCOMPARE(canvasOf(designer).appId, QStringLiteral("2D1C6A83-6E0A-47B8-8FF0-2F916D243895"));
     const QString xml = designer.saveTemplateXml();
     QVERIFY(!xml.contains(QStringLiteral("ExpressionData"), Qt::CaseInsensitive));
     QVERIFY(!xml.contains(QStringLiteral("2D1C6A83")));
-    const Read back = readTemplate(xml);
+    const Read back = Read::of(xml);
     QVERIFY2(back.ok, qPrintable(back.error));
     QCOMPARE(back.tmpl.appId, QString());
     QVERIFY(back.tmpl.tables.isEmpty());
@@ -229,28 +208,44 @@ void TestDesignerWriter::expressionDataLeftOut()
 
 void TestDesignerWriter::columnCountFromTheDesigner()
 {
-    DesignerHolder designer;
-    QVERIFY(designer.loadTemplate(readFile(QStringLiteral(DESIGNER_DATA_DIR "/tolvar-with-rfid.xml"))));
-    QCOMPARE(designer.columns, 3);
-    designer.columns = 7;
-    QCOMPARE(readTemplate(designer.saveTemplateXml()).tmpl.columnCount(), 7);
+    LabelDesignerDialog designer;
+    QVERIFY(designer.loadTemplate(Read::fileText(QStringLiteral(DESIGNER_DATA_DIR "/tolvar-with-rfid.xml"))));
+    QCOMPARE(Read::of(designer.saveTemplateXml()).tmpl.columnCount(), 3);
+    setColumns(designer, 7);
+    QCOMPARE(Read::of(designer.saveTemplateXml()).tmpl.columnCount(), 7);
 }
 
-// Values with the characters special to XML, line breaks and tabs come back as they were.
+// Values with the characters special to XML, line breaks and tabs come back as they were: in
+// a field added on the canvas and in a sample label that came with the template.
 void TestDesignerWriter::escaping()
 {
-    DesignerHolder designer;
-    QVERIFY(designer.loadTemplate(QString()));
     const QString tricky = QStringLiteral("A \"quoted\" <b>&amp;</b>\n\tline two\r\n\u0426\u0435\u043d\u0430 'x'");
-    designer.view.addTextField(RecordEntry(text(QStringLiteral("New text field"), 1, 1, 40, 10, tricky, true)));
-    labels::LabelData sample;
-    sample.addFieldValue(labels::FieldValue(QStringLiteral("New text field0"), tricky));
-    designer.labels = { sample };
+    QDomDocument source;
+    QDomElement data = source.createElement(QStringLiteral("Data"));
+    QDomElement formatting = source.createElement(QStringLiteral("Formatting"));
+    formatting.setAttribute(QStringLiteral("Width"), 60);
+    formatting.setAttribute(QStringLiteral("Height"), 80);
+    QDomElement labelList = source.createElement(QStringLiteral("Labels"));
+    QDomElement label = source.createElement(QStringLiteral("Label"));
+    QDomElement record = source.createElement(QStringLiteral("Record"));
+    record.setAttribute(QStringLiteral("FieldName"), QStringLiteral("New text field0"));
+    record.setAttribute(QStringLiteral("Value"), tricky);
+    label.appendChild(record);
+    labelList.appendChild(label);
+    data.appendChild(formatting);
+    data.appendChild(labelList);
+    source.appendChild(data);
+
+    LabelDesignerDialog designer;
+    QString error;
+    QVERIFY2(designer.loadTemplate(source.toString(), &error), qPrintable(error));
+    canvasOf(designer).addTextField(RecordEntry(text(QStringLiteral("New text field"), 1, 1, 40, 10, tricky, true)));
     const QString xml = designer.saveTemplateXml();
     QVERIFY(xml.contains(QStringLiteral("&#xa;")));
     QVERIFY(xml.contains(QStringLiteral("&#x9;")));
-    const Read back = readTemplate(xml);
+    const Read back = Read::of(xml);
     QVERIFY2(back.ok, qPrintable(back.error));
+    QCOMPARE(back.tmpl.records().at(0).record()->fieldName(), QStringLiteral("New text field0"));
     QCOMPARE(back.tmpl.records().at(0).record()->value(), tricky);
     QCOMPARE(back.labels.at(0).values().at(0).value(), tricky);
 }
@@ -263,7 +258,7 @@ void TestDesignerWriter::roundTrip_data()
                                   QStringLiteral(TESTS_SOURCE_DIR "/fuzz/corpus/fuzz_templatereader") };
     for (const QString &folder : folders) {
         for (const QFileInfo &file : QDir(folder).entryInfoList({ QStringLiteral("*.xml") }, QDir::Files, QDir::Name)) {
-            if (!readTemplate(readFile(file.absoluteFilePath())).ok)
+            if (!Read::of(Read::fileText(file.absoluteFilePath())).ok)
                 continue;
             QTest::newRow(qPrintable(QDir(folder).dirName() + QLatin1Char('/') + file.fileName()))
                 << file.absoluteFilePath();
@@ -276,14 +271,14 @@ void TestDesignerWriter::roundTrip_data()
 void TestDesignerWriter::roundTrip()
 {
     QFETCH(QString, path);
-    const QString xml = readFile(path);
-    const Read original = readTemplate(xml);
+    const QString xml = Read::fileText(path);
+    const Read original = Read::of(xml);
     QVERIFY2(original.ok, qPrintable(original.error));
-    DesignerHolder designer;
+    LabelDesignerDialog designer;
     QVERIFY(designer.loadTemplate(xml));
     const QString written = designer.saveTemplateXml();
     QVERIFY(written.contains(QStringLiteral("TemplateVersion=")));
-    const Read back = readTemplate(written);
+    const Read back = Read::of(written);
     QVERIFY2(back.ok, qPrintable(back.error));
 
     QCOMPARE(back.tmpl.width(), original.tmpl.width());
@@ -361,8 +356,8 @@ void TestDesignerWriter::printsAsTheOriginal_data()
 void TestDesignerWriter::printsAsTheOriginal()
 {
     QFETCH(QString, path);
-    const QString xml = readFile(path);
-    DesignerHolder designer;
+    const QString xml = Read::fileText(path);
+    LabelDesignerDialog designer;
     QVERIFY(designer.loadTemplate(xml));
     const QString written = designer.saveTemplateXml();
 

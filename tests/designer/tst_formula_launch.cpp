@@ -6,7 +6,9 @@
 
 #include "abstractview.h"
 #include "barcodeview.h"
-#include "designerholder.h"
+#include "designertest.h"
+#include "labeldesignerdialog.h"
+#include "labelview.h"
 #include "designertest.h"
 #include "formulatestkit.h"
 #include "jsonoracle.h"
@@ -69,14 +71,14 @@ struct Designer
     explicit Designer(const QString &xml)
     {
         loaded = holder.loadTemplate(xml, &error);
-        holder.view.resize(1400, 800);
-        holder.view.show();
-        if (!QTest::qWaitForWindowExposed(&holder.view))
+        holder.resize(1400, 800);
+        holder.show();
+        if (!QTest::qWaitForWindowExposed(&holder))
             qWarning("designer not exposed");
     }
 
-    QTableView *table() const { return holder.view.findChild<QTableView *>(QStringLiteral("tableView")); }
-    QListView *fields() const { return holder.view.findChild<QListView *>(QStringLiteral("listView")); }
+    QTableView *table() const { return holder.findChild<QTableView *>(QStringLiteral("tableView")); }
+    QListView *fields() const { return holder.findChild<QListView *>(QStringLiteral("listView")); }
     LabelModel *model() const { return static_cast<LabelModel *>(fields()->model()); }
 
     int row(const QString &name) const
@@ -110,7 +112,7 @@ struct Designer
     void press(int row, int column) const { designertest::clickCell(table(), cell(row, column)); }
     QString shown(int row) const { return cell(row, valueColumn).data(Qt::DisplayRole).toString(); }
 
-    DesignerHolder holder;
+    LabelDesignerDialog holder;
     bool loaded = false;
     QString error;
 };
@@ -359,8 +361,8 @@ void TestFormulaLaunch::editorOfAnInactiveWindow()
     designer.press(valueRow, valueColumn);
     QCOMPARE(seen->className, QStringLiteral("TolvarRecordDesigner"));
     QCOMPARE(designer.text(QStringLiteral("Price"))->record().value(), priceExpression);
-    designer.holder.view.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&designer.holder.view));
+    designer.holder.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&designer.holder));
     designer.press(2, valueColumn);
     designer.press(0, 0);
     QCOMPARE(designer.text(QStringLiteral("Price"))->record().value(), priceExpression);
@@ -475,7 +477,7 @@ void TestFormulaLaunch::databaseText()
     QFETCH(QString, appId);
     Designer designer(databaseTemplate(appId));
     QVERIFY2(designer.loaded, qPrintable(designer.error));
-    QCOMPARE(designer.holder.view.appId, appId);
+    QCOMPARE(designertest::canvasOf(designer.holder).appId, appId);
     QVERIFY(designer.select(QStringLiteral("Total")));
     const bool picture = appId == databaseId;
     auto seen = onDialog([picture](QWidget *d) {
@@ -500,7 +502,7 @@ void TestFormulaLaunch::databaseText()
     QVERIFY(total.isFormula());
     QCOMPARE(designer.shown(valueRow), totalFormula);
     if (picture)
-        designertest::saveScreenshot(&designer.holder.view, QStringLiteral("launch_database_designer"));
+        designertest::saveScreenshot(&designer.holder, QStringLiteral("launch_database_designer"));
     designer.press(2, valueColumn);
     designer.press(0, 0);
     QCOMPARE(designer.text(QStringLiteral("Total"))->record().value(), totalFormula);

@@ -3,6 +3,7 @@
 #include "extendedprintersettings.h"
 #include "windowsprinter.h"
 
+#include <QApplication>
 #include <QDomDocument>
 #include <QMetaMethod>
 #include <QMetaProperty>
@@ -51,8 +52,8 @@ private slots:
     void device();
     void openTwice();
     void descriptionMethods();
-    void methodsNotYetAvailable_data();
-    void methodsNotYetAvailable();
+    void designerRefusesUnreadableTemplate_data();
+    void designerRefusesUnreadableTemplate();
     void dotsPerMillimetre_data();
     void dotsPerMillimetre();
 
@@ -546,35 +547,28 @@ void TestDriverObject::descriptionMethods()
     }
 }
 
-void TestDriverObject::methodsNotYetAvailable_data()
+void TestDriverObject::designerRefusesUnreadableTemplate_data()
 {
-    QTest::addColumn<QString>("method");
-    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("xml");
     QTest::addColumn<QString>("error");
-    QTest::newRow("designer") << "OpenDesigner" << 6 << "The label designer is not available in this version";
+    QTest::newRow("no-formatting") << "<Data><Labels/></Data>"
+                                   << "Bad xml format. No \"Formatting\" element as child of \"Data\" element";
+    QTest::newRow("no-data") << "<Template/>" << "Bad xml format. No \"Data\" element as root of document";
 }
 
-// Published in their places already; until they do their work they fail with a reason.
-void TestDriverObject::methodsNotYetAvailable()
+// OpenDesigner on a template the reader refuses: code 6 and the reader's text, before any window
+// is shown, and the out value is left alone.
+void TestDriverObject::designerRefusesUnreadableTemplate()
 {
-    QFETCH(QString, method);
-    QFETCH(int, code);
+    QFETCH(QString, xml);
     QFETCH(QString, error);
     OrvantaLabelPrinterDriver driver;
     QString out = QStringLiteral("unchanged");
-    bool result = true;
-    if (method == QLatin1String("OpenDesigner"))
-        result = driver.OpenDesigner(QString(), QStringLiteral("203"), out);
-    else if (method == QLatin1String("GetTemplatesList"))
-        result = driver.GetTemplatesList(out);
-    else if (method == QLatin1String("GetTemplates"))
-        result = driver.GetTemplates(QString(), out);
-    else
-        result = driver.SaveTemplate(QString(), QStringLiteral("n"), QStringLiteral("a@b.c"), out);
-    QVERIFY(!result);
+    QVERIFY(!driver.OpenDesigner(xml, QStringLiteral("203"), out));
+    QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(out, QStringLiteral("unchanged"));
     QString message;
-    QCOMPARE(driver.GetLastError(message), code);
+    QCOMPARE(driver.GetLastError(message), 6);
     QCOMPARE(message, error);
 }
 
