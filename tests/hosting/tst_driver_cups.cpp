@@ -97,6 +97,8 @@ void TestDriverCups::schedulerDown()
     QVERIFY(driver.Open(deviceId));
     const QString server = cupsd.socketPath();
     cupsd.stop();
+    // A scheduler that had to be killed leaves its socket behind (nobody listening there).
+    QFile::remove(server);
     const QString down = QStringLiteral("Win32 error (code 1282): Cannot connect to the print server %1: "
                                         "the print server is not running (No such file or directory)")
                              .arg(server);
