@@ -8,6 +8,7 @@
 #include "labelrowprinter.h"
 #include "printerinfo.h"
 #include "printsettings.h"
+#include "registrysnapshot.h"
 #include "templatedialog.h"
 #include "templatereader.h"
 #include "templateserviceendpoint.h"
@@ -109,6 +110,13 @@ bool messageBoxCanBeAnswered()
         return false;
     return QGuiApplication::platformName() != QLatin1String("offscreen")
         || qgetenv("QT_QPA_PLATFORM").startsWith("offscreen");
+}
+
+// One reading of the printer store for the operations on one printer; a Remote Desktop printer
+// is described by its id alone and needs none.
+RegistrySnapshot printerStore(const QString &id)
+{
+    return isRdpPrinterId(id) ? RegistrySnapshot() : RegistrySnapshot::take();
 }
 
 int toIntOrZero(const QString &text)
@@ -403,25 +411,30 @@ bool OrvantaLabelPrinterDriver::SetParameter(const QString &name, const QString 
     return fail(4, tr("No such paramter %1").arg(name));
 }
 
-bool OrvantaLabelPrinterDriver::testOnline(Printer &printer)
+bool OrvantaLabelPrinterDriver::testOnline(Printer &printer, const RegistrySnapshot &registry)
 {
     bool online = false;
-    if (!printer.isOnline(online))
+    if (!printer.isOnline(online, registry))
         return fail(1, printer.lastError());
-    if (!online)
-        return fail(1, tr("Printer %1 is offline").arg(printer.info().displayName));
-    return true;
+    return online || fail(1, tr("Printer %1 is offline").arg(printer.info().displayName));
 }
 
 std::unique_ptr<Printer> OrvantaLabelPrinterDriver::onlinePrinter()
 {
-    const PrinterInfo info = Printer::printerInfo(printerName);
+    const RegistrySnapshot registry = printerStore(printerName);
+    const PrinterInfo info = Printer::printerInfo(printerName, registry);
     if (!info.isValid()) {
-        fail(4, tr("Parameter \"Printer\" is not valid"));
+        // A printer that is in no store while the store could not be read (the print server
+        // is down) may well exist: the test could not be made, and the user learns why.
+        if (!printerName.isEmpty() && registry.open(printerName)->allKeys().isEmpty()
+            && registry.restoreReadError())
+            fail(1, win32ErrorText());
+        else
+            fail(4, tr("Parameter \"Printer\" is not valid"));
         return nullptr;
     }
     auto printer = std::make_unique<Printer>(info);
-    if (!testOnline(*printer))
+    if (!testOnline(*printer, registry))
         return nullptr;
     return printer;
 }
@@ -488,7 +501,7 @@ bool OrvantaLabelPrinterDriver::PrintLabels(const QString &deviceId, const QStri
     if (device == devices.end())
         return fail(1, tr("Device not open"));
     Printer &printer = *device->second;
-    if (!testOnline(printer))
+    if (!testOnline(printer, printerStore(printer.info().id)))
         return false;
 
     labels::Formatting tmpl;

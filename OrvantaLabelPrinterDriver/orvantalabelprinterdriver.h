@@ -11,6 +11,7 @@
 
 class LabelRowPrinter;
 class Printer;
+class RegistrySnapshot;
 namespace labels {
 class Formatting;
 }
@@ -95,12 +96,13 @@ private:
     void clearLastError();
     bool fail(int code, const QString &text);
     // Whether the printer answers as online; false with the last error set when it is offline
-    // or the test cannot be made.
-    bool testOnline(Printer &printer);
+    // or the test cannot be made; the printer store is read from the snapshot.
+    bool testOnline(Printer &printer, const RegistrySnapshot &registry);
     // A template-service reply: true with its payload in outXml, or false with the reply as the
     // last-error text.
     bool takeServiceReply(const QString &reply, QString &outXml);
-    // The printer of printerName, tested; null with the last error set when it is not usable.
+    // The printer of printerName, looked up and tested on one reading of the printer store;
+    // null with the last error set when it is not usable.
     std::unique_ptr<Printer> onlinePrinter();
     // The print settings of a request: one label's size in dots, the row's width in
     // millimetres and the driver's printing parameters as they are (unset ones included).

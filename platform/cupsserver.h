@@ -10,10 +10,12 @@
 // The connection to the print server (CUPS) that the registry store and the spooler share.
 
 // A connection to the scheduler named by CUPS_SERVER (else libcups' default), or null with the
-// failure as the thread's last error: "Cannot connect to the print server <server>: <reason>".
+// failure as the thread's last error: "Cannot connect to the print server <server>: <reason>",
+// the reason as a connect of its own finds it ("the print server is not running (Connection
+// refused)", "Permission denied", ...).
 // libcups never asks for a password on the terminal of the host process.
 http_t *connectToPrintServer();
-// The print server as libcups names it (a socket path or a host).
+// The print server as libcups names it: a socket path, or a host and its port.
 QString printServerName();
 // Makes libcups' last error (cupsLastError, cupsLastErrorString) the thread's last error.
 void setLastErrorFromCups();

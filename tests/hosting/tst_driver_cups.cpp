@@ -23,6 +23,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void printThroughScheduler();
+    void schedulerDown(); // last: it stops the scheduler
 
 private:
     PrivateCupsd cupsd;
@@ -83,6 +84,43 @@ void TestDriverCups::printThroughScheduler()
     }
     // The queue is a network printer the scheduler reports running: no ping was needed.
     QCOMPARE(ping.calls(), QStringList());
+}
+
+// With the scheduler gone the printer set may well still be there: the device methods say that
+// the print server does not answer, as the printer object does, and not that the setting is
+// wrong. Only no printer set at all is the setting's fault.
+void TestDriverCups::schedulerDown()
+{
+    OrvantaLabelPrinterDriver driver;
+    QVERIFY(driver.SetParameter(QStringLiteral("PrinterName"), localPrintersKey + QStringLiteral("\\LabelZ")));
+    QString deviceId;
+    QVERIFY(driver.Open(deviceId));
+    const QString server = cupsd.socketPath();
+    cupsd.stop();
+    // A scheduler that had to be killed leaves its socket behind (nobody listening there).
+    QFile::remove(server);
+    const QString down = QStringLiteral("Win32 error (code 1282): Cannot connect to the print server %1: "
+                                        "the print server is not running (No such file or directory)")
+                             .arg(server);
+    QString message;
+    QString description, demo;
+    QVERIFY(!driver.DeviceTest(description, demo));
+    QCOMPARE(driver.GetLastError(message), 1);
+    QCOMPARE(message, down);
+    QString secondId;
+    QVERIFY(!driver.Open(secondId));
+    QCOMPARE(driver.GetLastError(message), 1);
+    QCOMPARE(message, down);
+    QVERIFY(!driver.PrintLabels(deviceId, PrintRequest::xml(40, 15, 1, { { QStringLiteral("One"), 1, QString() } }),
+                                QString()));
+    QCOMPARE(driver.GetLastError(message), 1);
+    QCOMPARE(message, down);
+    QVERIFY(driver.Close(deviceId));
+
+    OrvantaLabelPrinterDriver unset;
+    QVERIFY(!unset.DeviceTest(description, demo));
+    QCOMPARE(unset.GetLastError(message), 4);
+    QCOMPARE(message, QStringLiteral("Parameter \"Printer\" is not valid"));
 }
 
 QTEST_MAIN(TestDriverCups)

@@ -5,8 +5,15 @@
 #include "wtsapi.h"
 
 #include <QDir>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cups/cups.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 class TestPlatformLayer : public QObject
 {
@@ -23,6 +30,8 @@ private slots:
     void commonAppData_data();
     void commonAppData();
     void snapshot();
+    void schedulerDown_data();
+    void schedulerDown();
 
 private:
     QTemporaryDir noCups;
@@ -179,7 +188,8 @@ void TestPlatformLayer::snapshot()
     QVERIFY(!registry.hasCupsQueue(QStringLiteral("B")));
     QVERIFY(registry.restoreSchedulerError());
     QCOMPARE(GetLastError(), DWORD(1282));
-    QCOMPARE(lastErrorMessage(), QStringLiteral("Cannot connect to the print server %1: Host is down")
+    QCOMPARE(lastErrorMessage(), QStringLiteral("Cannot connect to the print server %1: the print server is not "
+                                                "running (No such file or directory)")
                                      .arg(noCups.filePath(QStringLiteral("no-cups.sock"))));
 
     // Keys that hold no printers need no scheduler.
@@ -189,6 +199,51 @@ void TestPlatformLayer::snapshot()
     QVERIFY(!folders.restoreReadError());
     QCOMPARE(GetLastError(), ERROR_SUCCESS);
     QVERIFY(RegistrySnapshot().subkeys(QString()).isEmpty());
+}
+
+void TestPlatformLayer::schedulerDown_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("no-socket") << "no-socket";
+    QTest::newRow("socket-without-scheduler") << "dead-socket";
+    QTest::newRow("closed-loopback-port") << "closed-port";
+}
+
+// What the user learns when no scheduler answers: that the print server is not running, with
+// the reason the system gives, and where it was looked for; not libcups' "Host is down".
+void TestPlatformLayer::schedulerDown()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString server = dir.filePath(QStringLiteral("cups.sock"));
+    QString reason = QStringLiteral("No such file or directory");
+    if (kind == QLatin1String("dead-socket")) {
+        // A socket left behind by a scheduler that is gone: the file is there, nobody listens.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, QFile::encodeName(server).constData(), sizeof address.sun_path);
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ::close(fd);
+        reason = QStringLiteral("Connection refused");
+    } else if (kind == QLatin1String("closed-port")) {
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+        server = QStringLiteral("127.0.0.1:%1").arg(listener.serverPort());
+        listener.close();
+        reason = QStringLiteral("Connection refused");
+    }
+    // libcups keeps the server it read from the environment; it is told the new one.
+    cupsSetServer(QFile::encodeName(server).constData());
+    const auto restore = qScopeGuard([] { cupsSetServer(nullptr); });
+    SetLastError(ERROR_SUCCESS);
+    const RegistrySnapshot registry = RegistrySnapshot::take();
+    QVERIFY(!registry.schedulerAnswered());
+    QVERIFY(registry.restoreSchedulerError());
+    QCOMPARE(GetLastError(), DWORD(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE));
+    QCOMPARE(lastErrorMessage(), QStringLiteral("Cannot connect to the print server %1: the print server is not "
+                                                "running (%2)").arg(server, reason));
 }
 
 QTEST_GUILESS_MAIN(TestPlatformLayer)

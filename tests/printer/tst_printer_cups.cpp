@@ -562,8 +562,11 @@ void TestPrinterCups::schedulerDown()
     QVERIFY(info.isValid());
     const QString server = cupsd.socketPath();
     cupsd.stop();
+    // A scheduler that had to be killed leaves its socket behind (nobody listening there).
+    QFile::remove(server);
     // The user learns that the print server is down, not that the printer is unknown.
-    const QString down = QStringLiteral("Win32 error (code 1282): Cannot connect to the print server %1: Host is down")
+    const QString down = QStringLiteral("Win32 error (code 1282): Cannot connect to the print server %1: "
+                                        "the print server is not running (No such file or directory)")
                              .arg(server);
     Printer printer(info);
     QVERIFY(!printer.print("^XA^XZ", 1));

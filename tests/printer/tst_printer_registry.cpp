@@ -58,7 +58,8 @@ void TestPrinterRegistry::useRegistry(const QString &file)
 
 QString TestPrinterRegistry::schedulerDown() const
 {
-    return QStringLiteral("Win32 error (code 1282): Cannot connect to the print server %1: Host is down")
+    return QStringLiteral("Win32 error (code 1282): Cannot connect to the print server %1: "
+                          "the print server is not running (No such file or directory)")
         .arg(dir.filePath(QStringLiteral("no-cups.sock")));
 }
 
