@@ -15,7 +15,8 @@
 // run; RSS_growth_MiB, that peak less the memory resident when the run began (the peak is
 // reset through /proc/self/clear_refs; where that is refused, both count from the process's
 // start); request_MiB (UTF-8) and printed_MiB (one call's output).
-// The machine is shared: run on one core, repeat, and take the best, e.g.
+// The machine is shared: run on one core, repeat, and take the fastest repetition of each
+// (its counters belong to it; the aggregates' counters are aggregated one by one), e.g.
 //   taskset -c 3 build/bench/bench_printroad --benchmark_repetitions=3
 #include "orvantalabelprinterdriver.h"
 #include "printroadrequest.h"
@@ -374,16 +375,36 @@ void stagePrinterPrint(benchmark::State &state, bool plainAppend)
     setLabelCounters(state, 1);
 }
 
+// What every call does once besides its labels: a renderer (which looks up the default font
+// family) and the printer's online test.
+void stageNewRenderer(benchmark::State &state)
+{
+    for (auto _ : state) {
+        LabelRenderer renderer;
+        benchmark::DoNotOptimize(renderer.dotsPerMm());
+    }
+}
+
+void stagePrinterIsOnline(benchmark::State &state)
+{
+    Printer printer(Printer::printerInfo(localPrintersKey + QStringLiteral("\\Road")));
+    for (auto _ : state) {
+        bool online = false;
+        if (!printer.isOnline(online) || !online) {
+            state.SkipWithError("the printer is not online");
+            break;
+        }
+    }
+}
+
 const char *const otherLanguages[] = { "TSPL", "DPL", "TPCL", "SBPL", "JSCRIPT", "EPL", "DP", "EZPL" };
 
 void registerBenchmarks()
 {
-    const auto best = [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); };
-    const auto road = [&](const QString &language, int dpi, int labelCount) {
+    const auto road = [](const QString &language, int dpi, int labelCount) {
         const std::string name = QStringLiteral("printRoad/%1/%2dpi").arg(language).arg(dpi).toStdString();
         auto *b = benchmark::RegisterBenchmark(name.c_str(), printRoad, language, dpi);
-        b->ArgName("labels")->Arg(labelCount)->Unit(benchmark::kMillisecond)->UseRealTime()
-            ->ComputeStatistics("min", best);
+        b->ArgName("labels")->Arg(labelCount)->Unit(benchmark::kMillisecond)->UseRealTime();
         if (labelCount >= 10000)
             b->Iterations(1);
         else if (labelCount > 1)
@@ -397,23 +418,24 @@ void registerBenchmarks()
         road(QLatin1String(language), 203, 1000);
 
     benchmark::RegisterBenchmark("coldFirstByte/ZPL/203dpi", coldFirstByte)
-        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->ComputeStatistics("min", best);
+        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-    benchmark::RegisterBenchmark("printRoadStage/readRequest/1000labels", stageReadRequest)
-        ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", best);
+    // Real time: Qt's image conversions run in its thread pool.
+    const auto stage = [](const QString &name, auto function, auto... arguments) {
+        return benchmark::RegisterBenchmark(("printRoadStage/" + name).toStdString().c_str(), function, arguments...)
+            ->Unit(benchmark::kMicrosecond)->UseRealTime();
+    };
+    stage(QStringLiteral("readRequest/1000labels"), stageReadRequest)->Unit(benchmark::kMillisecond);
     for (int dpi : { 203, 600 }) {
         const QString suffix = QStringLiteral("/%1dpi").arg(dpi);
-        benchmark::RegisterBenchmark(("printRoadStage/renderLabel" + suffix).toStdString().c_str(), stageRenderLabel, dpi)
-            ->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", best);
-        benchmark::RegisterBenchmark(("printRoadStage/rowCanvas" + suffix).toStdString().c_str(), stageRowCanvas, dpi)
-            ->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", best);
-        benchmark::RegisterBenchmark(("printRoadStage/translateZPL" + suffix).toStdString().c_str(), stageTranslate, dpi)
-            ->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", best);
+        stage(QStringLiteral("renderLabel") + suffix, stageRenderLabel, dpi);
+        stage(QStringLiteral("rowCanvas") + suffix, stageRowCanvas, dpi);
+        stage(QStringLiteral("translateZPL") + suffix, stageTranslate, dpi);
     }
-    benchmark::RegisterBenchmark("printRoadStage/printerPrint/203dpi", stagePrinterPrint, false)
-        ->Unit(benchmark::kMicrosecond)->UseRealTime()->ComputeStatistics("min", best);
-    benchmark::RegisterBenchmark("printRoadStage/fileAppend/203dpi", stagePrinterPrint, true)
-        ->Unit(benchmark::kMicrosecond)->UseRealTime()->ComputeStatistics("min", best);
+    stage(QStringLiteral("newRenderer"), stageNewRenderer);
+    stage(QStringLiteral("printerIsOnline"), stagePrinterIsOnline);
+    stage(QStringLiteral("printerPrint/203dpi"), stagePrinterPrint, false);
+    stage(QStringLiteral("fileAppend/203dpi"), stagePrinterPrint, true);
 }
 
 } // namespace
@@ -421,8 +443,9 @@ void registerBenchmarks()
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The road's diagnostics would otherwise be written once per call.
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    // The road's diagnostics would otherwise be written once per call; failures end a run
+    // with their text anyway.
+    qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
     QApplication application(argc, argv);
     Store printers;
     store = &printers;
