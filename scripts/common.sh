@@ -10,6 +10,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
   qtbase5-dev qttools5-dev qttools5-dev-tools qt5-image-formats-plugins
   libzint-dev libcups2-dev libbenchmark-dev zlib1g-dev
   qtkeychain-qt5-dev)
+# What the scripts of bench/ run besides the build: GNU time for wall time and peak memory.
+BENCH_PACKAGES=(time)
 # Extra packages the tests need: fonts, and the independent decoders and viewers.
 TEST_PACKAGES=(fonts-dejavu-core fonts-liberation2
   zint zbar-tools zxing-cpp-tools python3-zxing-cpp python3-pil dmtx-utils
