@@ -35,7 +35,11 @@ for t in "${targets[@]}"; do
   artifacts="$work/artifacts/$t"
   mkdir -p "$corpus" "$artifacts"
   [ -d "$here/corpus/$t" ] && cp -n "$here/corpus/$t"/* "$corpus"/ 2>/dev/null
-  QT_QPA_PLATFORM=offscreen "$build/tests/fuzz/$t" "$corpus" \
+  # Leaks of Qt's JSON parser are suppressed by its function name, which only a slow unwind
+  # through Qt (built without frame pointers) reaches.
+  asan="$ASAN_OPTIONS"
+  case "$t" in fuzz_formulas) asan="$asan:fast_unwind_on_malloc=0" ;; esac
+  ASAN_OPTIONS="$asan" QT_QPA_PLATFORM=offscreen "$build/tests/fuzz/$t" "$corpus" \
     -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=30 -rss_limit_mb=2560 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" >"$work/$t.log" 2>&1 &
   pids+=($!)
