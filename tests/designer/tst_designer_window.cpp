@@ -35,6 +35,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableView>
 
 #include <cmath>
 
@@ -153,6 +154,7 @@ private slots:
     void imageFieldCancelled();
     void dialogEnds_data();
     void dialogEnds();
+    void okKeepsTheValueBeingTyped();
     void geometryRemembered();
     void emailRules_data();
     void emailRules();
@@ -173,6 +175,7 @@ private:
 
 void TestDesignerWindow::initTestCase()
 {
+    Q_INIT_RESOURCE(resources); // the icon and the translations, as the library registers them
     QVERIFY(dir.isValid());
     QVERIFY(service.start());
     qputenv("ORVANTA_TEMPLATE_SERVICE", service.endpoint().toUtf8());
@@ -193,6 +196,7 @@ void TestDesignerWindow::widgetForm()
     QCOMPARE(d.widget.objectName(), QStringLiteral("LabelDesignerDialog"));
     QCOMPARE(d.widget.size(), QSize(1073, 640));
     QCOMPARE(d.widget.windowTitle(), QStringLiteral("Orvanta Label Designer"));
+    QVERIFY(iconLoaded(d.widget.windowIcon()));
     auto *grid = qobject_cast<QGridLayout *>(d.widget.layout());
     QVERIFY(grid);
     QCOMPARE(grid->objectName(), QStringLiteral("gridLayout"));
@@ -259,7 +263,7 @@ void TestDesignerWindow::dialogForm()
     QCOMPARE(dialog.objectName(), QStringLiteral("DesignerDialog"));
     QCOMPARE(dialog.size(), QSize(764, 500));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Orvanta Label Designer"));
-    QVERIFY(!dialog.windowIcon().isNull());
+    QVERIFY(iconLoaded(dialog.windowIcon()));
     auto *outer = qobject_cast<QGridLayout *>(dialog.layout());
     QCOMPARE(outer->objectName(), QStringLiteral("gridLayout_2"));
     auto *grid = dialog.findChild<QGridLayout *>(QStringLiteral("gridLayout"));
@@ -613,8 +617,13 @@ void TestDesignerWindow::dialogEnds()
             ok(w);
         }
     };
-    for (const QString &answer : answers)
-        steps << WindowScript::press(answer);
+    // The question stands over the designer window.
+    for (const QString &answer : answers) {
+        steps << [answer, &dialog](QWidget *box) {
+            QCOMPARE(box->parentWidget(), &dialog);
+            WindowScript::press(answer)(box);
+        };
+    }
     if (log.size() > 1 + answers.size()) {
         steps << [ok](QWidget *w) {
             QCOMPARE(w->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBox_Width"))->value(), 75.0);
@@ -628,6 +637,39 @@ void TestDesignerWindow::dialogEnds()
     QCOMPARE(code, result);
     if (result == QDialog::Accepted)
         QCOMPARE(Read::formattingAttribute(dialog.templateXml(), QStringLiteral("Width")), QStringLiteral("75"));
+}
+
+// A value typed into the property table and not yet confirmed with Enter or Tab is in the
+// template when OK is pressed (OK takes no focus, so the cell's editor is still open then).
+void TestDesignerWindow::okKeepsTheValueBeingTyped()
+{
+    DesignerDialog dialog;
+    QVERIFY(dialog.loadTemplate(Read::fileText(samplePath), nullptr));
+    WindowScript script({ [](QWidget *w) {
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto *list = w->findChild<QListView *>(QStringLiteral("listView"));
+        auto *table = w->findChild<QTableView *>(QStringLiteral("tableView"));
+        const QModelIndexList rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                          QStringLiteral("Name ("), 1, Qt::MatchStartsWith);
+        QCOMPARE(rows.size(), 1);
+        clickCell(list, rows.at(0));
+        clickCell(table, table->model()->index(1, 1, table->rootIndex())); // the value of "Value"
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && table->isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("Still typing"));
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    } });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QVERIFY(script.finished());
+    const Read back = Read::of(dialog.templateXml());
+    QVERIFY2(back.ok, qPrintable(back.error));
+    QString value;
+    for (const RecordEntry &entry : back.tmpl.records()) {
+        if (entry.record()->fieldName() == QLatin1String("Name"))
+            value = entry.record()->value();
+    }
+    QCOMPARE(value, QStringLiteral("Still typing"));
 }
 
 void TestDesignerWindow::geometryRemembered()
@@ -689,7 +731,7 @@ void TestDesignerWindow::emailRules()
         }
         QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!(w->windowFlags() & Qt::WindowMinMaxButtonsHint));
-        QVERIFY(!w->windowIcon().isNull());
+        QVERIFY(iconLoaded(w->windowIcon()));
         QVERIFY(!w->parentWidget());
         QVERIFY(w->findChild<QPushButton *>() != nullptr);
         WindowScript::typeAndAccept(email)(w);
@@ -835,7 +877,7 @@ void TestDesignerWindow::readyMadeTemplate()
     Designer d;
     QVERIFY(d.widget.loadTemplate(Read::fileText(samplePath)));
     WindowScript script({ [](QWidget *w) {
-        QVERIFY(!w->windowIcon().isNull());
+        QVERIFY(iconLoaded(w->windowIcon()));
         QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
         auto *list = w->findChild<QListWidget *>(QStringLiteral("listWidget"));
