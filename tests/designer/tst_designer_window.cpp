@@ -36,6 +36,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTranslator>
 
 #include <cmath>
 
@@ -155,6 +156,7 @@ private slots:
     void dialogEnds_data();
     void dialogEnds();
     void okKeepsTheValueBeingTyped();
+    void confirmationsAndQuestionsInRussian();
     void geometryRemembered();
     void emailRules_data();
     void emailRules();
@@ -670,6 +672,71 @@ void TestDesignerWindow::okKeepsTheValueBeingTyped()
             value = entry.record()->value();
     }
     QCOMPARE(value, QStringLiteral("Still typing"));
+}
+
+// With the compiled-in Russian catalogue a Russian user reads the window, its questions, the
+// upload's questions and the names of new fields in Russian.
+void TestDesignerWindow::confirmationsAndQuestionsInRussian()
+{
+    QTranslator russian;
+    QVERIFY(russian.load(QStringLiteral(":/translations/LabelDesigner_ru.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&russian));
+    QSettings(QStringLiteral("ORVANTA"), QStringLiteral("label printer driver geo")).remove(QStringLiteral("lastEmail"));
+    const QString title = QStringLiteral("\u0414\u0438\u0437\u0430\u0439\u043d\u0435\u0440 \u044d\u0442\u0438\u043a\u0435\u0442\u043e\u043a");
+    const QString yes = QStringLiteral("\u0414\u0430");
+    const QString no = QStringLiteral("\u041d\u0435\u0442");
+    DesignerDialog dialog;
+    QVERIFY(dialog.loadTemplate(QString(), nullptr));
+    QCOMPARE(dialog.windowTitle(), title + QStringLiteral(" Orvanta"));
+    QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Cancel"))->text(),
+             QStringLiteral("\u041e\u0442\u043c\u0435\u043d\u0430"));
+    const QString saveTemplate = QStringLiteral("\u0421\u043e\u0445\u0440\u0430\u043d\u0438\u0442\u044c "
+                                                "\u0448\u0430\u0431\u043b\u043e\u043d");
+    QString fieldName;
+    WindowScript script({
+        [&](QWidget *w) {
+            auto *designer = w->findChild<LabelDesignerDialog *>();
+            QTest::mouseClick(designer->findChild<QPushButton *>(QStringLiteral("pushButton_AddText")), Qt::LeftButton);
+            const QList<RecordEntry> records = canvasOf(*designer).label().records();
+            QCOMPARE(records.size(), 1);
+            fieldName = records.at(0).record()->fieldName();
+            QCOMPARE(designer->findChild<QPushButton *>(QStringLiteral("saveTemplate_btn"))->text(), saveTemplate);
+            QTest::mouseClick(designer->findChild<QPushButton *>(QStringLiteral("saveTemplate_btn")), Qt::LeftButton);
+        },
+        WindowScript::typeAndAccept(QStringLiteral("no address")),
+        WindowScript::press(QStringLiteral("OK")),
+        WindowScript::cancel(),
+        [](QWidget *w) {
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("pushButton_Cancel")), Qt::LeftButton);
+        },
+        WindowScript::press(no),
+        [](QWidget *w) { w->close(); },
+        WindowScript::press(yes),
+    });
+    const int result = dialog.exec();
+    QVERIFY(script.finished());
+    const QString designer = QStringLiteral("DesignerDialog|") + title + QStringLiteral(" Orvanta");
+    const QString emailQuestion = QStringLiteral("input|%1|\u0412\u0432\u0435\u0434\u0438\u0442\u0435 "
+                                                 "\u0432\u0430\u0448 e-mail:|")
+                                      .arg(saveTemplate);
+    QCOMPARE(script.log(),
+             QStringList({ designer, emailQuestion,
+                           QStringLiteral("box|\u041e\u0448\u0438\u0431\u043a\u0430|\u0412\u0432\u0435\u0434\u0438"
+                                          "\u0442\u0435 \u043a\u043e\u0440\u0440\u0435\u043a\u0442\u043d\u044b"
+                                          "\u0439 e-mail|critical|OK"),
+                           emailQuestion + QStringLiteral("no address"), designer,
+                           QStringLiteral("box|%1 ORVANTA|\u0418\u0437\u043c\u0435\u043d\u0435\u043d\u0438\u044f "
+                                          "\u043d\u0435 \u0431\u0443\u0434\u0443\u0442 \u0441\u043e\u0445\u0440"
+                                          "\u0430\u043d\u0435\u043d\u044b. \u041f\u0440\u043e\u0434\u043e\u043b"
+                                          "\u0436\u0438\u0442\u044c?|question|%2,%3")
+                               .arg(title, yes, no),
+                           designer,
+                           QStringLiteral("box|%1 ORVANTA|\u0412\u044b \u0443\u0432\u0435\u0440\u0435\u043d"
+                                          "\u044b?|question|%2,%3")
+                               .arg(title, yes, no) }));
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(fieldName, QStringLiteral("\u041d\u043e\u0432\u043e\u0435 \u0442\u0435\u043a\u0441\u0442\u043e"
+                                       "\u0432\u043e\u0435 \u043f\u043e\u043b\u0435") + QLatin1Char('0'));
 }
 
 void TestDesignerWindow::geometryRemembered()
