@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -908,6 +909,9 @@ void TestDesignerWindow::replyShown_data()
     // The client's own text for a 404 is cut at the colon of the address, as its parts go.
     QTest::newRow("not-found") << QByteArray() << "Error communicating with the server http";
     QTest::newRow("huge") << QByteArray("OK:") + QByteArray(50000, 'x') << QString(2000, QLatin1Char('x')) + QChar(0x2026);
+    // The service's words as they came, not markup: a person reads the tags and the entity.
+    QTest::newRow("markup-as-it-came") << QByteArray("OK:Template \"<b>Shelf</b>\" &lt;A4&gt; is saved")
+                                       << "Template \"<b>Shelf</b>\" &lt;A4&gt; is saved";
 }
 
 // The reply's second ":" part in an information box without a parent.
@@ -924,6 +928,7 @@ void TestDesignerWindow::replyShown()
     WindowScript script({ WindowScript::typeAndAccept(QStringLiteral("a@b.c")), WindowScript::typeAndAccept(QStringLiteral("N")),
                          [](QWidget *box) {
                              QVERIFY(!box->parentWidget());
+                             QCOMPARE(qobject_cast<QMessageBox *>(box)->textFormat(), Qt::PlainText);
                              WindowScript::press(QStringLiteral("OK"))(box);
                          } });
     d.click("saveTemplate_btn");
