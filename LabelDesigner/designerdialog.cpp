@@ -55,13 +55,13 @@ void DesignerDialog::on_pushButton_clicked()
 
 void DesignerDialog::on_pushButton_Cancel_clicked()
 {
-    if (confirm(tr("Changes will not be saved, continue?")))
+    if (confirm(QObject::tr("Changes will not be saved, continue?")))
         reject();
 }
 
 void DesignerDialog::closeEvent(QCloseEvent *event)
 {
-    if (!saved && !confirm(tr("Are you sure?"))) {
+    if (!saved && !confirm(QObject::tr("Are you sure?"))) {
         event->ignore();
         return;
     }
@@ -86,9 +86,10 @@ void DesignerDialog::keyPressEvent(QKeyEvent *event)
 
 bool DesignerDialog::confirm(const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, tr("ORVANTA Label Designer"), text, QMessageBox::Yes | QMessageBox::No,
-                    this);
-    box.button(QMessageBox::Yes)->setText(tr("Yes"));
-    box.button(QMessageBox::No)->setText(tr("No"));
+    // Built at run time like the designer's other message boxes, so translated with them.
+    QMessageBox box(QMessageBox::Question, QObject::tr("ORVANTA Label Designer"), text,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.button(QMessageBox::Yes)->setText(QObject::tr("Yes"));
+    box.button(QMessageBox::No)->setText(QObject::tr("No"));
     return box.exec() == QMessageBox::Yes;
 }

@@ -88,6 +88,17 @@ QString replyMessage(const QString &reply)
     return message.left(maxShownReplyLength) + QChar(0x2026);
 }
 
+// An information box of the upload. Its text comes from elsewhere (the service's reply, the
+// parser), so it is shown as it stands: a reply holding "<b>" or "&lt;" is not markup to render.
+void inform(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QObject::tr("ORVANTA label printer driver"), text, QMessageBox::Ok,
+                    parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 // What every added field starts with: a new id, the designer's base name (the label view numbers
 // it), the label's top-left corner, no rotation, a value of the label data.
 void startNewField(labels::BaseRecord &record, const QString &name)
@@ -284,8 +295,7 @@ void LabelDesignerDialog::on_saveTemplate_btn_clicked()
     QDomDocument document;
     QString parserMessage;
     if (!document.setContent(xml, &parserMessage)) {
-        QMessageBox::information(this, QObject::tr("ORVANTA label printer driver"),
-                                 QStringLiteral("Xml error:") + parserMessage);
+        inform(this, QStringLiteral("Xml error:") + parserMessage);
         document = QDomDocument();
     }
     const QDomElement formattingElement =
@@ -295,8 +305,7 @@ void LabelDesignerDialog::on_saveTemplate_btn_clicked()
     const QStringList values = { email, name, formattingElement.attribute(QStringLiteral("Width")),
                                  formattingElement.attribute(QStringLiteral("Height")), xml };
     const QString reply = TemplateDialog::requestServer(TemplateServiceEndpoint::addAddress(), keys, values);
-    QMessageBox::information(nullptr, QObject::tr("ORVANTA label printer driver"), replyMessage(reply),
-                             QMessageBox::Ok, QMessageBox::Ok);
+    inform(nullptr, replyMessage(reply));
 }
 
 bool LabelDesignerDialog::askEmail(QString *email)

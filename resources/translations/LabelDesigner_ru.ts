@@ -473,6 +473,26 @@
             <source>ORVANTA label printer driver</source>
             <translation>Драйвер принтера этикеток ORVANTA</translation>
         </message>
+        <message>
+            <source>Changes will not be saved, continue?</source>
+            <translation>Изменения не будут сохранены. Продолжить?</translation>
+        </message>
+        <message>
+            <source>Are you sure?</source>
+            <translation>Вы уверены?</translation>
+        </message>
+        <message>
+            <source>ORVANTA Label Designer</source>
+            <translation>Дизайнер этикеток ORVANTA</translation>
+        </message>
+        <message>
+            <source>Yes</source>
+            <translation>Да</translation>
+        </message>
+        <message>
+            <source>No</source>
+            <translation>Нет</translation>
+        </message>
     </context>
     <context>
         <name>RecordDesigner</name>
@@ -884,26 +904,6 @@ Press Ok to edit formula or Cancel to discard changes.</source>
         <message>
             <source>Cancel</source>
             <translation>Отмена</translation>
-        </message>
-        <message>
-            <source>Changes will not be saved, continue?</source>
-            <translation>Изменения не будут сохранены. Продолжить?</translation>
-        </message>
-        <message>
-            <source>Are you sure?</source>
-            <translation>Вы уверены?</translation>
-        </message>
-        <message>
-            <source>ORVANTA Label Designer</source>
-            <translation>Дизайнер этикеток ORVANTA</translation>
-        </message>
-        <message>
-            <source>Yes</source>
-            <translation>Да</translation>
-        </message>
-        <message>
-            <source>No</source>
-            <translation>Нет</translation>
         </message>
     </context>
     <context>

@@ -222,6 +222,11 @@ void clickCell(QAbstractItemView *view, const QModelIndex &index)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
+bool iconLoaded(const QIcon &icon)
+{
+    return !icon.availableSizes().isEmpty();
+}
+
 QString saveScreenshot(QWidget *widget, const QString &name)
 {
     const QString folder = QStringLiteral(SCREENSHOT_DIR);

@@ -7,6 +7,7 @@
 #include "textrecord.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -68,6 +69,10 @@ void setColumns(LabelDesignerDialog &designer, int columns);
 QPoint viewportPoint(QGraphicsView *view, const QPointF &scenePos);
 // Clicks the cell of a row and column of an item view.
 void clickCell(QAbstractItemView *view, const QModelIndex &index);
+
+// Whether the icon's picture was found: an icon made from a path that names no file is not
+// null, it merely has no sizes.
+bool iconLoaded(const QIcon &icon);
 
 // Saves a grab of the widget as build/screenshots/<name>.png; the path, or empty.
 QString saveScreenshot(QWidget *widget, const QString &name);

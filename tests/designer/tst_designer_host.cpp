@@ -227,6 +227,13 @@ void TestDesignerHost::editAndAccept()
     QPoint moveBy(int(std::lround(12.5 * dotsPerMm)), int(std::lround(20.5 * dotsPerMm)));
     WindowScript script({ [&](QWidget *dialog) {
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        // A top-level window of its own with the icon and minimize, maximize and close buttons.
+        QVERIFY(!dialog->parentWidget());
+        QCOMPARE(dialog->windowType(), Qt::Window);
+        for (const Qt::WindowType button : { Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                             Qt::WindowCloseButtonHint })
+            QVERIFY(dialog->windowFlags().testFlag(button));
+        QVERIFY(!dialog->windowIcon().availableSizes().isEmpty()); // found, not merely named
         dialog->resize(1500, 950);
         QTest::qWait(50);
         const QString shot = QStringLiteral(SCREENSHOT_DIR "/designer-window.png");

@@ -30,11 +30,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableView>
+#include <QTranslator>
 
 #include <cmath>
 
@@ -153,6 +156,8 @@ private slots:
     void imageFieldCancelled();
     void dialogEnds_data();
     void dialogEnds();
+    void okKeepsTheValueBeingTyped();
+    void confirmationsAndQuestionsInRussian();
     void geometryRemembered();
     void emailRules_data();
     void emailRules();
@@ -173,6 +178,7 @@ private:
 
 void TestDesignerWindow::initTestCase()
 {
+    Q_INIT_RESOURCE(resources); // the icon and the translations, as the library registers them
     QVERIFY(dir.isValid());
     QVERIFY(service.start());
     qputenv("ORVANTA_TEMPLATE_SERVICE", service.endpoint().toUtf8());
@@ -193,6 +199,7 @@ void TestDesignerWindow::widgetForm()
     QCOMPARE(d.widget.objectName(), QStringLiteral("LabelDesignerDialog"));
     QCOMPARE(d.widget.size(), QSize(1073, 640));
     QCOMPARE(d.widget.windowTitle(), QStringLiteral("Orvanta Label Designer"));
+    QVERIFY(iconLoaded(d.widget.windowIcon()));
     auto *grid = qobject_cast<QGridLayout *>(d.widget.layout());
     QVERIFY(grid);
     QCOMPARE(grid->objectName(), QStringLiteral("gridLayout"));
@@ -259,7 +266,7 @@ void TestDesignerWindow::dialogForm()
     QCOMPARE(dialog.objectName(), QStringLiteral("DesignerDialog"));
     QCOMPARE(dialog.size(), QSize(764, 500));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Orvanta Label Designer"));
-    QVERIFY(!dialog.windowIcon().isNull());
+    QVERIFY(iconLoaded(dialog.windowIcon()));
     auto *outer = qobject_cast<QGridLayout *>(dialog.layout());
     QCOMPARE(outer->objectName(), QStringLiteral("gridLayout_2"));
     auto *grid = dialog.findChild<QGridLayout *>(QStringLiteral("gridLayout"));
@@ -613,8 +620,13 @@ void TestDesignerWindow::dialogEnds()
             ok(w);
         }
     };
-    for (const QString &answer : answers)
-        steps << WindowScript::press(answer);
+    // The question stands over the designer window.
+    for (const QString &answer : answers) {
+        steps << [answer, &dialog](QWidget *box) {
+            QCOMPARE(box->parentWidget(), &dialog);
+            WindowScript::press(answer)(box);
+        };
+    }
     if (log.size() > 1 + answers.size()) {
         steps << [ok](QWidget *w) {
             QCOMPARE(w->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBox_Width"))->value(), 75.0);
@@ -628,6 +640,104 @@ void TestDesignerWindow::dialogEnds()
     QCOMPARE(code, result);
     if (result == QDialog::Accepted)
         QCOMPARE(Read::formattingAttribute(dialog.templateXml(), QStringLiteral("Width")), QStringLiteral("75"));
+}
+
+// A value typed into the property table and not yet confirmed with Enter or Tab is in the
+// template when OK is pressed (OK takes no focus, so the cell's editor is still open then).
+void TestDesignerWindow::okKeepsTheValueBeingTyped()
+{
+    DesignerDialog dialog;
+    QVERIFY(dialog.loadTemplate(Read::fileText(samplePath), nullptr));
+    WindowScript script({ [](QWidget *w) {
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto *list = w->findChild<QListView *>(QStringLiteral("listView"));
+        auto *table = w->findChild<QTableView *>(QStringLiteral("tableView"));
+        const QModelIndexList rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                          QStringLiteral("Name ("), 1, Qt::MatchStartsWith);
+        QCOMPARE(rows.size(), 1);
+        clickCell(list, rows.at(0));
+        clickCell(table, table->model()->index(1, 1, table->rootIndex())); // the value of "Value"
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && table->isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("Still typing"));
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    } });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QVERIFY(script.finished());
+    const Read back = Read::of(dialog.templateXml());
+    QVERIFY2(back.ok, qPrintable(back.error));
+    QString value;
+    for (const RecordEntry &entry : back.tmpl.records()) {
+        if (entry.record()->fieldName() == QLatin1String("Name"))
+            value = entry.record()->value();
+    }
+    QCOMPARE(value, QStringLiteral("Still typing"));
+}
+
+// With the compiled-in Russian catalogue a Russian user reads the window, its questions, the
+// upload's questions and the names of new fields in Russian.
+void TestDesignerWindow::confirmationsAndQuestionsInRussian()
+{
+    QTranslator russian;
+    QVERIFY(russian.load(QStringLiteral(":/translations/LabelDesigner_ru.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&russian));
+    QSettings(QStringLiteral("ORVANTA"), QStringLiteral("label printer driver geo")).remove(QStringLiteral("lastEmail"));
+    const QString title = QStringLiteral("\u0414\u0438\u0437\u0430\u0439\u043d\u0435\u0440 \u044d\u0442\u0438\u043a\u0435\u0442\u043e\u043a");
+    const QString yes = QStringLiteral("\u0414\u0430");
+    const QString no = QStringLiteral("\u041d\u0435\u0442");
+    DesignerDialog dialog;
+    QVERIFY(dialog.loadTemplate(QString(), nullptr));
+    QCOMPARE(dialog.windowTitle(), title + QStringLiteral(" Orvanta"));
+    QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Cancel"))->text(),
+             QStringLiteral("\u041e\u0442\u043c\u0435\u043d\u0430"));
+    const QString saveTemplate = QStringLiteral("\u0421\u043e\u0445\u0440\u0430\u043d\u0438\u0442\u044c "
+                                                "\u0448\u0430\u0431\u043b\u043e\u043d");
+    QString fieldName;
+    WindowScript script({
+        [&](QWidget *w) {
+            auto *designer = w->findChild<LabelDesignerDialog *>();
+            QTest::mouseClick(designer->findChild<QPushButton *>(QStringLiteral("pushButton_AddText")), Qt::LeftButton);
+            const QList<RecordEntry> records = canvasOf(*designer).label().records();
+            QCOMPARE(records.size(), 1);
+            fieldName = records.at(0).record()->fieldName();
+            QCOMPARE(designer->findChild<QPushButton *>(QStringLiteral("saveTemplate_btn"))->text(), saveTemplate);
+            QTest::mouseClick(designer->findChild<QPushButton *>(QStringLiteral("saveTemplate_btn")), Qt::LeftButton);
+        },
+        WindowScript::typeAndAccept(QStringLiteral("no address")),
+        WindowScript::press(QStringLiteral("OK")),
+        WindowScript::cancel(),
+        [](QWidget *w) {
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("pushButton_Cancel")), Qt::LeftButton);
+        },
+        WindowScript::press(no),
+        [](QWidget *w) { w->close(); },
+        WindowScript::press(yes),
+    });
+    const int result = dialog.exec();
+    QVERIFY(script.finished());
+    const QString designer = QStringLiteral("DesignerDialog|") + title + QStringLiteral(" Orvanta");
+    const QString emailQuestion = QStringLiteral("input|%1|\u0412\u0432\u0435\u0434\u0438\u0442\u0435 "
+                                                 "\u0432\u0430\u0448 e-mail:|")
+                                      .arg(saveTemplate);
+    QCOMPARE(script.log(),
+             QStringList({ designer, emailQuestion,
+                           QStringLiteral("box|\u041e\u0448\u0438\u0431\u043a\u0430|\u0412\u0432\u0435\u0434\u0438"
+                                          "\u0442\u0435 \u043a\u043e\u0440\u0440\u0435\u043a\u0442\u043d\u044b"
+                                          "\u0439 e-mail|critical|OK"),
+                           emailQuestion + QStringLiteral("no address"), designer,
+                           QStringLiteral("box|%1 ORVANTA|\u0418\u0437\u043c\u0435\u043d\u0435\u043d\u0438\u044f "
+                                          "\u043d\u0435 \u0431\u0443\u0434\u0443\u0442 \u0441\u043e\u0445\u0440"
+                                          "\u0430\u043d\u0435\u043d\u044b. \u041f\u0440\u043e\u0434\u043e\u043b"
+                                          "\u0436\u0438\u0442\u044c?|question|%2,%3")
+                               .arg(title, yes, no),
+                           designer,
+                           QStringLiteral("box|%1 ORVANTA|\u0412\u044b \u0443\u0432\u0435\u0440\u0435\u043d"
+                                          "\u044b?|question|%2,%3")
+                               .arg(title, yes, no) }));
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(fieldName, QStringLiteral("\u041d\u043e\u0432\u043e\u0435 \u0442\u0435\u043a\u0441\u0442\u043e"
+                                       "\u0432\u043e\u0435 \u043f\u043e\u043b\u0435") + QLatin1Char('0'));
 }
 
 void TestDesignerWindow::geometryRemembered()
@@ -689,7 +799,7 @@ void TestDesignerWindow::emailRules()
         }
         QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!(w->windowFlags() & Qt::WindowMinMaxButtonsHint));
-        QVERIFY(!w->windowIcon().isNull());
+        QVERIFY(iconLoaded(w->windowIcon()));
         QVERIFY(!w->parentWidget());
         QVERIFY(w->findChild<QPushButton *>() != nullptr);
         WindowScript::typeAndAccept(email)(w);
@@ -799,6 +909,9 @@ void TestDesignerWindow::replyShown_data()
     // The client's own text for a 404 is cut at the colon of the address, as its parts go.
     QTest::newRow("not-found") << QByteArray() << "Error communicating with the server http";
     QTest::newRow("huge") << QByteArray("OK:") + QByteArray(50000, 'x') << QString(2000, QLatin1Char('x')) + QChar(0x2026);
+    // The service's words as they came, not markup: a person reads the tags and the entity.
+    QTest::newRow("markup-as-it-came") << QByteArray("OK:Template \"<b>Shelf</b>\" &lt;A4&gt; is saved")
+                                       << "Template \"<b>Shelf</b>\" &lt;A4&gt; is saved";
 }
 
 // The reply's second ":" part in an information box without a parent.
@@ -815,6 +928,7 @@ void TestDesignerWindow::replyShown()
     WindowScript script({ WindowScript::typeAndAccept(QStringLiteral("a@b.c")), WindowScript::typeAndAccept(QStringLiteral("N")),
                          [](QWidget *box) {
                              QVERIFY(!box->parentWidget());
+                             QCOMPARE(qobject_cast<QMessageBox *>(box)->textFormat(), Qt::PlainText);
                              WindowScript::press(QStringLiteral("OK"))(box);
                          } });
     d.click("saveTemplate_btn");
@@ -835,7 +949,7 @@ void TestDesignerWindow::readyMadeTemplate()
     Designer d;
     QVERIFY(d.widget.loadTemplate(Read::fileText(samplePath)));
     WindowScript script({ [](QWidget *w) {
-        QVERIFY(!w->windowIcon().isNull());
+        QVERIFY(iconLoaded(w->windowIcon()));
         QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
         auto *list = w->findChild<QListWidget *>(QStringLiteral("listWidget"));

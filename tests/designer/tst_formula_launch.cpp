@@ -133,7 +133,7 @@ std::shared_ptr<Seen> onDialog(const std::function<void(QWidget *)> &work = null
     designertest::answerModal([seen, work](QWidget *dialog) {
         seen->className = QString::fromLatin1(dialog->metaObject()->className());
         seen->title = dialog->windowTitle();
-        seen->icon = !dialog->windowIcon().isNull();
+        seen->icon = designertest::iconLoaded(dialog->windowIcon());
         if (work)
             work(dialog);
         if (dialog->isVisible())
@@ -276,6 +276,7 @@ class TestFormulaLaunch : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { Q_INIT_RESOURCE(resources); } // the icon, as the library registers it
     void init() { designertest::cancelAnswers(); }
     void cleanup() { designertest::cancelAnswers(); }
     void tolvarTextExpression();
