@@ -6,10 +6,16 @@
  *   flathost LIBRARY print PRINTER-ID REQUEST-FILE (UTF-16LE, no byte order mark)
  *   flathost LIBRARY templates OUTPUT-FOLDER GUID TEMPLATE-FILE (UTF-16LE)
  *   flathost LIBRARY templatesdown TEMPLATE-FILE
+ *   flathost LIBRARY designer ANSWER-MODULE accept|edit|cancel|none TEMPLATE-FILE OUTPUT-FOLDER
  *
  * The template scenarios talk to the service that ORVANTA_TEMPLATE_SERVICE names; "templates"
  * writes the results it got into OUTPUT-FOLDER (list, templates, saved: UTF-16LE) for the caller,
  * who knows what the service holds, to judge.
+ *
+ * The designer scenario loads ANSWER-MODULE (designeranswer.h), which answers the modal designer
+ * as a person would while OpenDesigner waits; the template the designer gave back goes into
+ * OUTPUT-FOLDER/template, and with "none" (a call that must fail before any window shows) the
+ * error text into OUTPUT-FOLDER/error, both UTF-16LE, for the caller to read back.
  *
  * It prints what it checks and "passed" at the end, or "FAIL" lines and exits with 1.
  *
@@ -22,6 +28,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <uchar.h>
+
+#include "designeranswer.h"
 
 #define SENTINEL ((char16_t)0xFFFF)
 #define BUFFER_UNITS (1 << 20)
@@ -86,6 +94,7 @@ static struct {
     int (*DoAdditionalAction)(const char16_t *, int);
     int (*InitializePrinter)(const char16_t *, int);
     int (*PrintLabels)(const char16_t *, int, const char16_t *, int);
+    int (*OpenDesigner)(const char16_t *, int, const char16_t *, int, char16_t *, int *);
     int (*GetTemplatesList)(char16_t *, int *);
     int (*GetTemplates)(const char16_t *, int, char16_t *, int *);
     int (*SaveTemplate)(const char16_t *, int, const char16_t *, int, const char16_t *, int, char16_t *, int *);
@@ -213,6 +222,7 @@ static int load(const char *path)
     FIND(DoAdditionalAction);
     FIND(InitializePrinter);
     FIND(PrintLabels);
+    FIND(OpenDesigner);
     FIND(GetTemplatesList);
     FIND(GetTemplates);
     FIND(SaveTemplate);
@@ -250,6 +260,9 @@ static void checkNoDriver(const char16_t *explanation)
     CHECK_INT(lib.DoAdditionalAction(u"Cleaning", -1), 0);
     CHECK_INT(lib.InitializePrinter(u"any", -1), 0);
     CHECK_INT(lib.PrintLabels(u"any", -1, u"<Data/>", -1), 0);
+    length = -5;
+    CHECK_INT(lib.OpenDesigner(u"", 0, u"203", -1, buffer, &length), 0);
+    CHECK_INT(length, 0);
     CHECK(buffer[0] == SENTINEL);
     CHECK_LAST_ERROR(-1, explanation);
     /* Null pointers are refused quietly, not followed. */
@@ -548,6 +561,86 @@ static void templatesDown(const char *templateFile)
     free(templateText);
 }
 
+/* What the answer module met, exactly. */
+static void checkReport(const char *report, const char *expected)
+{
+    if (strcmp(report, expected) != 0) {
+        printf("FAIL the designer's answer met:\n%sand not:\n%s", report, expected);
+        ++failures;
+    }
+}
+
+/* OpenDesigner answered by the module's timer: OK gives 1 and the written template (with the
+ * typed width for "edit"), Cancel then Yes gives 0 with code 6 "Canceled"; "none" expects a
+ * refusal with code 6 before any window shows. Nothing is written into the out buffer on
+ * failure. */
+static void designer(const char *modulePath, const char *answerName, const char *templateFile, const char *folder)
+{
+    static const char *const names[] = { "accept", "edit", "cancel", "none" };
+    static const int answers[] = { DESIGNER_ACCEPT, DESIGNER_EDIT_AND_ACCEPT, DESIGNER_CANCEL, DESIGNER_NO_WINDOW };
+    int answer = 0;
+    for (size_t i = 0; i < sizeof answers / sizeof answers[0]; ++i) {
+        if (strcmp(answerName, names[i]) == 0)
+            answer = answers[i];
+    }
+    void *module = dlopen(modulePath, RTLD_NOW | RTLD_LOCAL);
+    int (*arm)(int) = NULL;
+    const char *(*report)(void) = NULL;
+    if (module) {
+        *(void **)(&arm) = dlsym(module, "armDesignerAnswer");
+        *(void **)(&report) = dlsym(module, "designerAnswerReport");
+    }
+    int templateLength = 0;
+    char16_t *templateText = readUnits(templateFile, &templateLength);
+    if (!answer || !arm || !report || !templateText) {
+        printf("FAIL no answer \"%s\", answer module (%s) or template\n", answerName, module ? "" : dlerror());
+        ++failures;
+        free(templateText);
+        return;
+    }
+
+    /* The module needs the application object that Init makes. */
+    CHECK_INT(arm(answer), 0);
+    CHECK_INT(lib.Init(u"en_US", -1), 0);
+    CHECK_INT(arm(answer), 1);
+    int length = -5;
+    fill(buffer, BUFFER_UNITS);
+    const int opened = lib.OpenDesigner(templateText, templateLength, u"203", 3, buffer, &length);
+    const char *met = report();
+    printf("the designer's answer met:\n%s", met);
+    if (answer == DESIGNER_ACCEPT || answer == DESIGNER_EDIT_AND_ACCEPT) {
+        CHECK_INT(opened, 1);
+        CHECK(length > 0 && length < BUFFER_UNITS && buffer[length] == SENTINEL);
+        /* Saved before Get_Last_Error writes into the same buffer. */
+        if (length > 0 && length < BUFFER_UNITS)
+            writeUnits(folder, "template", buffer, length);
+        CHECK_LAST_ERROR(0, u"");
+        checkReport(met, "DesignerDialog|Orvanta Label Designer\ndialogs shown: DesignerDialog\n");
+    } else {
+        CHECK_INT(opened, 0);
+        CHECK_INT(length, 0);
+        CHECK(buffer[0] == SENTINEL);
+    }
+    if (answer == DESIGNER_CANCEL) {
+        CHECK_LAST_ERROR(6, u"Canceled");
+        /* Asked again, the same. */
+        CHECK_LAST_ERROR(6, u"Canceled");
+        checkReport(met, "DesignerDialog|Orvanta Label Designer\n"
+                         "box|ORVANTA Label Designer|Changes will not be saved, continue?|question|No,Yes\n"
+                         "dialogs shown: DesignerDialog,QMessageBox\n");
+    }
+    if (answer == DESIGNER_NO_WINDOW) {
+        fill(buffer, 4096);
+        length = -5;
+        CHECK_INT(lib.Get_Last_Error(buffer, &length), 6);
+        if (length >= 0 && length < 4096)
+            writeUnits(folder, "error", buffer, length);
+        checkReport(met, "dialogs shown: \n");
+    }
+    CHECK_INT(lib.Done(), 1);
+    free(templateText);
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
@@ -574,6 +667,8 @@ int main(int argc, char **argv)
         templates(argv[3], argv[4], argv[5]);
     } else if (strcmp(scenario, "templatesdown") == 0 && argc == 4) {
         templatesDown(argv[3]);
+    } else if (strcmp(scenario, "designer") == 0 && argc == 7) {
+        designer(argv[3], argv[4], argv[5], argv[6]);
     } else {
         printf("unknown scenario %s\n", scenario);
         return 2;

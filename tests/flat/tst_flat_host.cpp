@@ -2,8 +2,10 @@
 // the built library with dlopen and checks each scenario itself, in a fresh process with a
 // system locale that is not Russian; this test runs it and judges the whole print it makes by
 // reading the print file with the strict ZPL parser and scanning every label with zxing-cpp,
-// and the template-service results by what the loopback service holds and received.
+// and the template-service results by what the loopback service holds and received; what the
+// designer gives back is read with the template reader.
 #include "hostprint.h"
+#include "templatereadback.h"
 #include "templateservice.h"
 #include "translatorfixtures.h"
 
@@ -26,11 +28,15 @@ private slots:
     void print();
     void templates();
     void templateServiceDown();
+    void designer_data();
+    void designer();
 
 private:
     // Runs one scenario of the C host, with the template service at endpoint (none when
-    // empty); its output, and whether it passed.
-    bool run(const QStringList &arguments, QString *output, const QString &endpoint = QString());
+    // empty), on the off-screen platform named in the environment or, without display, with no
+    // display named at all; its output, and whether it passed.
+    bool run(const QStringList &arguments, QString *output, const QString &endpoint = QString(),
+             bool display = true);
     // The template as a UTF-16 file for the C host; its path.
     QString writeUnits(const QString &name, const QString &text);
 
@@ -48,7 +54,7 @@ void TestFlatHost::initTestCase()
     printerId = HostPrint::writeFilePrinter(registryPath, QStringLiteral("FlatZebra"), outputPath);
 }
 
-bool TestFlatHost::run(const QStringList &arguments, QString *output, const QString &endpoint)
+bool TestFlatHost::run(const QStringList &arguments, QString *output, const QString &endpoint, bool display)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // A system locale that is not Russian, and only the file printer: no scheduler, no Remote
@@ -61,7 +67,12 @@ bool TestFlatHost::run(const QStringList &arguments, QString *output, const QStr
     environment.remove(QStringLiteral("ORVANTA_RDP_CHANNEL_DIR"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (display) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        for (const char *name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+            environment.remove(QString::fromLatin1(name));
+    }
     // The service on loopback, reached directly, never through a proxy of the machine's.
     environment.insert(QStringLiteral("ORVANTA_TEMPLATE_SERVICE"),
                        endpoint.isEmpty() ? QStringLiteral("http://127.0.0.1:9") : endpoint);
@@ -168,6 +179,15 @@ QString readUnits(const QString &path)
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
 }
 
+// The kind and field name of each of a template's records, in order.
+QStringList fieldNames(const labels::Formatting &tmpl)
+{
+    QStringList names;
+    for (const labels::RecordEntry &entry : tmpl.records())
+        names << QStringLiteral("%1 %2").arg(entry.type()).arg(entry.record()->fieldName());
+    return names;
+}
+
 // The records of a service payload: each one's guid, and its name or its first child element.
 QStringList records(const QString &payload)
 {
@@ -266,6 +286,75 @@ void TestFlatHost::templateServiceDown()
     QCOMPARE(service.requests(TemplateService::listPath).size(), 1);
     QCOMPARE(service.requests(TemplateService::getPath).size(), 1);
     QCOMPARE(service.requests(TemplateService::addPath).size(), 1);
+}
+
+void TestFlatHost::designer_data()
+{
+    QTest::addColumn<QString>("answer");   // how the C host's answer module answers the designer
+    QTest::addColumn<QString>("xml");      // the template passed
+    QTest::addColumn<bool>("display");     // the off-screen platform named, as a test that answers does
+    QTest::addColumn<int>("width");        // the width read back from what OK gave, -1 when refused
+    QTest::addColumn<QString>("error");    // the refusal's text, for "none"
+
+    const QString sample = TemplateReadBack::fileText(QStringLiteral(SAMPLES_DIR "/sample-request.xml"));
+    QVERIFY(!sample.isEmpty());
+    // Qt's own parser says why; the reader puts that after its words.
+    const QString broken = QStringLiteral("<Data><Formatting Width=\"60\" Height=\"40\"></Data>");
+    QDomDocument document;
+    QString parserMessage;
+    QVERIFY(!document.setContent(broken, &parserMessage));
+
+    QTest::newRow("OK unchanged") << "accept" << sample << true << 100 << QString();
+    QTest::newRow("width typed, OK") << "edit" << sample << true << 84 << QString();
+    QTest::newRow("Cancel, Yes") << "cancel" << sample << true << -1 << QString();
+    QTest::newRow("not well-formed, no window")
+        << "none" << broken << true << -1 << QStringLiteral("XML parser error ") + parserMessage;
+    // No one could close a window on a platform the host did not ask for: refused, not held.
+    QTest::newRow("no display, no window")
+        << "none" << sample << false << -1
+        << QStringLiteral("The designer needs a desktop session: there is no display to show it on");
+}
+
+// OpenDesigner called by the C host while the Qt timer of its answer module plays the person;
+// the C host checks the flag, the last error, the untouched buffer on failure and the windows
+// met; the template OK gave back is read here with the template reader: the sample's height,
+// fields and labels, and its width as typed.
+void TestFlatHost::designer()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, xml);
+    QFETCH(bool, display);
+    QFETCH(int, width);
+    QFETCH(QString, error);
+    QTemporaryDir results;
+    QVERIFY(results.isValid());
+    const QString templatePath = writeUnits(QStringLiteral("designer.utf16"), xml);
+    QVERIFY(!templatePath.isEmpty());
+
+    QString output;
+    QVERIFY2(run({ QStringLiteral("designer"), QStringLiteral(FLAT_DESIGNER_ANSWER_PATH), answer, templatePath,
+                   results.path() },
+                 &output, QString(), display),
+             qPrintable(output));
+
+    const QString written = results.filePath(QStringLiteral("template"));
+    if (answer == QLatin1String("none"))
+        QCOMPARE(readUnits(results.filePath(QStringLiteral("error"))), error);
+    if (width < 0) {
+        QVERIFY(!QFile::exists(written));
+        return;
+    }
+    const TemplateReadBack original = TemplateReadBack::of(xml);
+    QVERIFY2(original.ok, qPrintable(original.error));
+    const QString back = readUnits(written);
+    QCOMPARE(TemplateReadBack::formattingAttribute(back, QStringLiteral("Width")), QString::number(width));
+    const TemplateReadBack read = TemplateReadBack::of(back);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(read.tmpl.width(), width);
+    QCOMPARE(read.tmpl.height(), original.tmpl.height());
+    QCOMPARE(read.tmpl.columnCount(), original.tmpl.columnCount());
+    QCOMPARE(fieldNames(read.tmpl), fieldNames(original.tmpl));
+    QCOMPARE(read.labels.size(), original.labels.size());
 }
 
 QTEST_APPLESS_MAIN(TestFlatHost)
