@@ -2,18 +2,23 @@
 
 #include "abstracttranslator.h"
 #include "labelrenderer.h"
+#include "registrysnapshot.h"
 #include "windowsprinter.h"
 
 LabelRowPrinter::LabelRowPrinter(Printer &printer, const translators::AbstractTranslator &translator,
-                                 const translators::PrintSettings &settings, int columnCount)
+                                 const translators::PrintSettings &settings, int columnCount,
+                                 const RegistrySnapshot &registry)
     : printer(printer), translator(translator), settings(settings), columnCount(columnCount)
 {
+    printer.beginPrinting(registry);
 }
 
 LabelRowPrinter::~LabelRowPrinter()
 {
     if (painter.isActive())
         painter.end();
+    if (printing)
+        printer.endPrinting();
 }
 
 bool LabelRowPrinter::prepare()
@@ -61,10 +66,15 @@ void LabelRowPrinter::addFailure(int labelNumber, const QString &error)
 
 void LabelRowPrinter::finish(int lastLabelNumber)
 {
-    if (column == 0)
-        return;
-    sendCanvas(lastLabelNumber, 1);
-    column = 0;
+    if (column != 0) {
+        sendCanvas(lastLabelNumber, 1);
+        column = 0;
+    }
+    printing = false;
+    if (!printer.endPrinting() && printedJobs > 0) {
+        --printedJobs;
+        addFailure(lastPrintedLabel, printer.lastError());
+    }
 }
 
 bool LabelRowPrinter::sendCanvas(int labelNumber, int copies)
@@ -74,7 +84,8 @@ bool LabelRowPrinter::sendCanvas(int labelNumber, int copies)
         addFailure(labelNumber, printer.lastError());
         return false;
     }
-    printed = true;
+    ++printedJobs;
+    lastPrintedLabel = labelNumber;
     return true;
 }
 
