@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QList>
-#include <QPainter>
 #include <QString>
 
 class Printer;
@@ -16,7 +15,8 @@ class AbstractTranslator;
 
 // The row half of the print road: places the label images of one request on a row canvas as
 // wide as the template's columns, has each full row (each label, in one column) translated and
-// sent, and keeps what failed. One canvas serves the whole request, and the printer is looked
+// sent, and keeps what failed. One canvas serves the whole request (a label of one column goes
+// to the translator as the renderer drew it), and the printer is looked
 // up once for it (in the call's registry snapshot) and kept open from one job to the next.
 class LabelRowPrinter
 {
@@ -56,16 +56,18 @@ public:
     bool anyPrinted() const { return printedJobs > 0; }
 
 private:
-    // Translates the canvas and sends it; a failure is recorded for the label.
-    bool sendCanvas(int labelNumber, int copies);
+    // Translates a row and sends it; a failure is recorded for the label.
+    bool send(int labelNumber, const QImage &row, int copies);
     void clearCanvas();
+    // Copies the label's dots onto the canvas from column x on, by colour, whole scan lines
+    // at a time; the rest of the canvas stays as it was.
+    void placeOnCanvas(const QImage &image, int x);
 
     Printer &printer;
     const translators::AbstractTranslator &translator;
     translators::PrintSettings settings;
     const int columnCount;
     QImage canvas;
-    QPainter painter;
     int column = 0;
     int printedJobs = 0;
     int lastPrintedLabel = 0;
