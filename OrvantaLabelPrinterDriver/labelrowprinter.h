@@ -5,17 +5,19 @@
 
 #include <QImage>
 #include <QList>
-#include <QPainter>
 #include <QString>
 
 class Printer;
+class RegistrySnapshot;
 namespace translators {
 class AbstractTranslator;
 }
 
 // The row half of the print road: places the label images of one request on a row canvas as
 // wide as the template's columns, has each full row (each label, in one column) translated and
-// sent, and keeps what failed. One canvas and one painter serve the whole request.
+// sent, and keeps what failed. One canvas serves the whole request (a label of one column goes
+// to the translator as the renderer drew it), and the printer is looked
+// up once for it (in the call's registry snapshot) and kept open from one job to the next.
 class LabelRowPrinter
 {
 public:
@@ -26,8 +28,10 @@ public:
     };
 
     // settings: widthDots and heightDots are one label's size; copies is set here per job.
+    // registry: the snapshot the call read the printer's state from.
     LabelRowPrinter(Printer &printer, const translators::AbstractTranslator &translator,
-                    const translators::PrintSettings &settings, int columnCount);
+                    const translators::PrintSettings &settings, int columnCount,
+                    const RegistrySnapshot &registry);
     ~LabelRowPrinter();
 
     LabelRowPrinter(const LabelRowPrinter &) = delete;
@@ -43,26 +47,31 @@ public:
     void print(int labelNumber, const QImage &image, int quantity);
     // A label that could not be drawn; it takes no column.
     void addFailure(int labelNumber, const QString &error);
-    // Sends a part-filled last row, its unused columns white.
+    // Sends a part-filled last row, its unused columns white, and closes the printer: what a
+    // file port took is then on disk. When that fails the last job counts as not printed.
     void finish(int lastLabelNumber);
 
     const QList<Failure> &failures() const { return failed; }
     // Whether any job reached the printer.
-    bool anyPrinted() const { return printed; }
+    bool anyPrinted() const { return printedJobs > 0; }
 
 private:
-    // Translates the canvas and sends it; a failure is recorded for the label.
-    bool sendCanvas(int labelNumber, int copies);
+    // Translates a row and sends it; a failure is recorded for the label.
+    bool send(int labelNumber, const QImage &row, int copies);
     void clearCanvas();
+    // Copies the label's dots onto the canvas from column x on, by colour, whole scan lines
+    // at a time; the rest of the canvas stays as it was.
+    void placeOnCanvas(const QImage &image, int x);
 
     Printer &printer;
     const translators::AbstractTranslator &translator;
     translators::PrintSettings settings;
     const int columnCount;
     QImage canvas;
-    QPainter painter;
     int column = 0;
-    bool printed = false;
+    int printedJobs = 0;
+    int lastPrintedLabel = 0;
+    bool printing = true; // until finish
     QList<Failure> failed;
 };
 

@@ -501,7 +501,9 @@ bool OrvantaLabelPrinterDriver::PrintLabels(const QString &deviceId, const QStri
     if (device == devices.end())
         return fail(1, tr("Device not open"));
     Printer &printer = *device->second;
-    if (!testOnline(printer, printerStore(printer.info().id)))
+    // One reading of the printer store serves the online test and every job of the call.
+    const RegistrySnapshot registry = printerStore(printer.info().id);
+    if (!testOnline(printer, registry))
         return false;
 
     labels::Formatting tmpl;
@@ -527,7 +529,7 @@ bool OrvantaLabelPrinterDriver::PrintLabels(const QString &deviceId, const QStri
     // a row of no columns would be an empty image and a zero print width.
     const int columnCount = qMax(1, tmpl.columnCount());
     LabelRowPrinter rows(printer, *translator,
-                         printSettings(tmpl, columnCount, renderer.dotsPerMm()), columnCount);
+                         printSettings(tmpl, columnCount, renderer.dotsPerMm()), columnCount, registry);
     if (!rows.prepare())
         return fail(5, tr("Label row %1 x %2 mm is too large to print")
                            .arg(qint64(tmpl.width()) * columnCount)

@@ -257,6 +257,45 @@ Printer::Printer(const PrinterInfo &info)
 {
 }
 
+Printer::~Printer()
+{
+    if (printer.spoolerHandle)
+        closeSpooler();
+}
+
+void Printer::beginPrinting(const RegistrySnapshot &registry)
+{
+    printing = std::make_unique<const RegistrySnapshot>(registry);
+    unsyncedError.clear();
+}
+
+bool Printer::endPrinting()
+{
+    printing.reset();
+    if (printer.spoolerHandle && !closeSpooler())
+        unsyncedError = win32ErrorText();
+    if (unsyncedError.isEmpty())
+        return true;
+    error = unsyncedError;
+    unsyncedError.clear();
+    return false;
+}
+
+bool Printer::closeSpooler()
+{
+    const BOOL closed = ClosePrinter(printer.spoolerHandle);
+    printer.spoolerHandle = nullptr;
+    return closed != 0;
+}
+
+void Printer::giveUpSpooler()
+{
+    // Within a call the earlier documents' data is synced by this close: a failure to do so
+    // is endPrinting's to report, as the document's own failure is reported now.
+    if (!closeSpooler() && printing)
+        unsyncedError = win32ErrorText();
+}
+
 bool Printer::openSpooler()
 {
     return openSpooler(RegistrySnapshot::take());
@@ -304,6 +343,8 @@ bool Printer::rdpExchange(qint8 kind, const QByteArray &fields, QByteArray &repl
 
 bool Printer::print(const QByteArray &data, int copies)
 {
+    if (printing)
+        return print(data, copies, *printing);
     return print(data, copies, isRdpPrinterId(printer.id) ? RegistrySnapshot() : RegistrySnapshot::take());
 }
 
@@ -334,7 +375,8 @@ bool Printer::print(const QByteArray &data, int copies, const RegistrySnapshot &
         return false;
     }
 
-    if (!openSpooler(registry)) {
+    // Within a call the handle of the previous document serves this one too.
+    if (!printer.spoolerHandle && !openSpooler(registry)) {
         error = win32ErrorText();
         return false;
     }
@@ -345,8 +387,7 @@ bool Printer::print(const QByteArray &data, int copies, const RegistrySnapshot &
                          reinterpret_cast<LPWSTR>(dataType.data()) };
     if (StartDocPrinterW(handle, 1, reinterpret_cast<LPBYTE>(&docInfo)) == 0) {
         error = win32ErrorText();
-        ClosePrinter(handle);
-        printer.spoolerHandle = nullptr;
+        giveUpSpooler();
         return false;
     }
     bool success = true;
@@ -369,9 +410,18 @@ bool Printer::print(const QByteArray &data, int copies, const RegistrySnapshot &
         error = win32ErrorText();
         success = false;
     }
-    ClosePrinter(handle);
-    printer.spoolerHandle = nullptr;
-    return success;
+    if (!success) {
+        giveUpSpooler();
+        return false;
+    }
+    if (printing)
+        return true;
+    // Closing puts a file port's data on disk: a print is only done when that succeeded.
+    if (!closeSpooler()) {
+        error = win32ErrorText();
+        return false;
+    }
+    return true;
 }
 
 bool Printer::isOnline(bool &online)

@@ -23,6 +23,7 @@
 
 #include "abstracttranslator.h"
 #include "labelrenderer.h"
+#include "registrysnapshot.h"
 #include "templatereader.h"
 #include "translatorlist.h"
 #include "windowsprinter.h"
@@ -344,10 +345,15 @@ void stageTranslate(benchmark::State &state, int dpi)
     setLabelCounters(state, 1);
 }
 
-// Printer::print of one label's ZPL to the file: port, and the same bytes appended to a file
+// Printer::print of one label's ZPL to the file: port, on its own (the port looked up, opened,
+// synced to disk and closed for the job) or as one job of a call (beginPrinting: the port
+// looked up and opened once, synced once at the end), and the same bytes appended to a file
 // with one write each, for comparison.
-void stagePrinterPrint(benchmark::State &state, bool plainAppend)
+enum class PrintStage { OnItsOwn, InCall, PlainAppend };
+
+void stagePrinterPrint(benchmark::State &state, PrintStage stage)
 {
+    const bool plainAppend = stage == PrintStage::PlainAppend;
     StageFixture f(203, 1);
     QImage canvas(f.settings.widthDots, f.settings.heightDots, QImage::Format_Mono);
     canvas.fill(1u);
@@ -364,12 +370,16 @@ void stagePrinterPrint(benchmark::State &state, bool plainAppend)
         ::close(fd);
     } else {
         Printer printer(Printer::printerInfo(localPrintersKey + QStringLiteral("\\Road")));
+        if (stage == PrintStage::InCall)
+            printer.beginPrinting(RegistrySnapshot::take());
         for (auto _ : state) {
             if (!printer.print(bytes, 1)) {
                 state.SkipWithError(qPrintable(printer.lastError()));
                 break;
             }
         }
+        if (stage == PrintStage::InCall && !printer.endPrinting())
+            state.SkipWithError(qPrintable(printer.lastError()));
     }
     QFile::remove(file);
     setLabelCounters(state, 1);
@@ -434,8 +444,9 @@ void registerBenchmarks()
     }
     stage(QStringLiteral("newRenderer"), stageNewRenderer);
     stage(QStringLiteral("printerIsOnline"), stagePrinterIsOnline);
-    stage(QStringLiteral("printerPrint/203dpi"), stagePrinterPrint, false);
-    stage(QStringLiteral("fileAppend/203dpi"), stagePrinterPrint, true);
+    stage(QStringLiteral("printerPrint/203dpi"), stagePrinterPrint, PrintStage::OnItsOwn);
+    stage(QStringLiteral("printerPrintInCall/203dpi"), stagePrinterPrint, PrintStage::InCall);
+    stage(QStringLiteral("fileAppend/203dpi"), stagePrinterPrint, PrintStage::PlainAppend);
 }
 
 } // namespace

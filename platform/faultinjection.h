@@ -15,6 +15,7 @@ enum class FaultPoint {
     ChannelRead,  // recv() on the virtual channel
     RegistryRead, // reading the registry file named by ORVANTA_REGISTRY
     ChannelClose, // close() of the virtual channel's socket (the socket is closed all the same)
+    FileSync,     // fdatasync() of the file: port when its printer is closed
 };
 
 // After `after` calls at the point have passed unharmed, the next `times` calls (-1: all

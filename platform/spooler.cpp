@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,7 +33,7 @@ struct SpoolerPrinter
     QString filePath;      // print-to-file target; empty for a CUPS queue
     QByteArray title;
     http_t *http = nullptr;
-    int fd = -1;
+    int fd = -1;           // the file, open from the first document to ClosePrinter
     int jobId = 0;         // 0 until the document's first bytes make the job
     bool documentOpen = false;
     // A failed write of the document, kept for its end: the connection is then in no state
@@ -126,6 +127,26 @@ bool readRefusal(http_t *http)
         return false;
     setLastErrorFromHttpStatus(status);
     return true;
+}
+
+// Puts what was written to a regular file on disk and closes it; false with errno set when
+// either fails. A device or a FIFO has no disk copy to sync: what it took is with its reader.
+bool syncAndClose(int fd)
+{
+    struct stat status{};
+    bool synced = true;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        int result;
+        do
+            result = injectFault(FaultPoint::FileSync) ? -1 : ::fdatasync(fd);
+        while (result != 0 && errno == EINTR);
+        synced = result == 0;
+    }
+    const int syncError = errno;
+    if (::close(fd) != 0 && synced)
+        return false;
+    errno = syncError;
+    return synced;
 }
 
 // Makes the CUPS job of a document and starts its data; false with the last error set.
@@ -224,7 +245,7 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo)
         return 0;
     }
     p->title = info->pDocName ? QString::fromUtf16(info->pDocName).toUtf8() : QByteArray();
-    if (!p->filePath.isEmpty()) {
+    if (!p->filePath.isEmpty() && p->fd < 0) {
         p->fd = ::open(QFile::encodeName(p->filePath).constData(),
                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
         if (p->fd < 0) {
@@ -323,15 +344,9 @@ BOOL EndDocPrinter(HANDLE hPrinter)
         return 0;
     }
     p->documentOpen = false;
-    if (!p->filePath.isEmpty()) {
-        const int fd = p->fd;
-        p->fd = -1;
-        if (::close(fd) != 0) {
-            setLastErrorFromErrno(p->filePath);
-            return 0;
-        }
+    // The file stays open for the printer's next document; ClosePrinter puts it on disk.
+    if (!p->filePath.isEmpty())
         return 1;
-    }
     const int job = p->jobId;
     p->jobId = 0;
     // A document without data made no job.
@@ -366,13 +381,16 @@ BOOL ClosePrinter(HANDLE hPrinter)
     if (!p)
         return 0;
     openPrinters().remove(p);
-    if (p->fd >= 0)
-        ::close(p->fd);
+    BOOL closed = 1;
+    if (p->fd >= 0 && !syncAndClose(p->fd)) {
+        setLastErrorFromErrno(p->filePath);
+        closed = 0;
+    }
     if (p->http) {
         httpClose(p->http);
         if (p->documentOpen && p->jobId > 0)
             cupsCancelJob2(CUPS_HTTP_DEFAULT, p->queue.constData(), p->jobId, 0);
     }
     delete p;
-    return 1;
+    return closed;
 }

@@ -11,6 +11,10 @@ class RegistrySnapshot;
 // is the CUPS queue of that name, and a document is one raw job there (a CUPS queue whose
 // device is a file is still printed through CUPS, as its owner set it up). Failures set the
 // last error (GetLastError) with their text.
+//
+// An open printer serves any number of documents: the file stays open, and the connection to
+// the print server too, from the first document to ClosePrinter, and ClosePrinter puts what
+// the file took on disk (one sync for all the printer's documents).
 struct DOC_INFO_1W
 {
     LPWSTR pDocName;
@@ -34,7 +38,9 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten);
 BOOL EndPagePrinter(HANDLE hPrinter);
 // Submits the document; false when CUPS did not accept it.
 BOOL EndDocPrinter(HANDLE hPrinter);
-// A document still open is cancelled, so nothing half-written prints.
+// A document still open is cancelled, so nothing half-written prints. Syncs a file port's file
+// to disk before it closes it: false, with the last error set, when that fails (what the
+// documents wrote may then not be on disk); the handle is closed all the same.
 BOOL ClosePrinter(HANDLE hPrinter);
 
 #endif // SPOOLER_H

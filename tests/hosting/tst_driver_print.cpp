@@ -320,6 +320,7 @@ void TestDriverPrint::failures()
 
 void TestDriverPrint::rows_data()
 {
+    QTest::addColumn<int>("dpi");
     QTest::addColumn<int>("columns");
     QTest::addColumn<QString>("labels");
     QTest::addColumn<QString>("sends");
@@ -331,38 +332,43 @@ void TestDriverPrint::rows_data()
 
     // jobs: "|" between jobs, " " between the columns of a row, "-" a white column, "*n" the
     // label count of a single-column job.
-    QTest::newRow("one-column-quantities-as-copies") << 1 << "A:2,B:2,C:2" << "ok,ok,ok" << "A*2|B*2|C*2"
+    QTest::newRow("one-column-quantities-as-copies") << 203 << 1 << "A:2,B:2,C:2" << "ok,ok,ok" << "A*2|B*2|C*2"
                                                      << true << 0 << "" << QStringList();
-    QTest::newRow("one-column-quantity-1") << 1 << "A:1,B:5" << "ok,ok" << "A*1|B*5" << true << 0 << "" << QStringList();
-    QTest::newRow("two-columns-quantity-3") << 2 << "A:3" << "ok,ok" << "A A|A -" << true << 0 << "" << QStringList();
-    QTest::newRow("three-columns-part-filled") << 3 << "A:1,B:1" << "ok" << "A B -" << true << 0 << "" << QStringList();
-    QTest::newRow("copies-run-across-rows") << 2 << "A:1,B:2,C:2" << "ok,ok,ok" << "A B|B C|C -"
+    QTest::newRow("one-column-quantity-1") << 203 << 1 << "A:1,B:5" << "ok,ok" << "A*1|B*5" << true << 0 << "" << QStringList();
+    QTest::newRow("two-columns-quantity-3") << 203 << 2 << "A:3" << "ok,ok" << "A A|A -" << true << 0 << "" << QStringList();
+    QTest::newRow("three-columns-part-filled") << 203 << 3 << "A:1,B:1" << "ok" << "A B -" << true << 0 << "" << QStringList();
+    QTest::newRow("copies-run-across-rows") << 203 << 2 << "A:1,B:2,C:2" << "ok,ok,ok" << "A B|B C|C -"
                                             << true << 0 << "" << QStringList();
-    QTest::newRow("unreadable-column-count-prints-one") << 0 << "A:2" << "ok" << "A*2" << true << 0 << "" << QStringList();
-    QTest::newRow("failed-label-takes-no-column") << 2 << "A:1,:1,C:1" << "ok" << "A C" << true << 0 << ""
+    QTest::newRow("unreadable-column-count-prints-one") << 203 << 0 << "A:2" << "ok" << "A*2" << true << 0 << "" << QStringList();
+    QTest::newRow("failed-label-takes-no-column") << 203 << 2 << "A:1,:1,C:1" << "ok" << "A C" << true << 0 << ""
                                                   << QStringList{ notPrinted(2, noData) };
-    QTest::newRow("last-label-fails-row-still-sent") << 3 << "A:1,:1" << "ok" << "A - -" << true << 0 << ""
+    QTest::newRow("last-label-fails-row-still-sent") << 203 << 3 << "A:1,:1" << "ok" << "A - -" << true << 0 << ""
                                                      << QStringList{ notPrinted(2, noData) };
-    QTest::newRow("failed-row-next-row-white") << 2 << "A:3,B:1" << "fail,ok" << "A A|B -" << true << 0 << ""
+    QTest::newRow("failed-row-next-row-white") << 203 << 2 << "A:3,B:1" << "fail,ok" << "A A|B -" << true << 0 << ""
                                                << QStringList{ notPrinted(1, jamText) };
     // One label whose copies fill two rows: the first row printed, so the call succeeds with
     // a message (the failures equal the label count, but a host told false would print all
     // three copies again).
-    QTest::newRow("copies-in-columns-second-row-fails") << 2 << "A:3" << "ok,fail" << "A A|A -" << true << 0 << ""
+    QTest::newRow("copies-in-columns-second-row-fails") << 203 << 2 << "A:3" << "ok,fail" << "A A|A -" << true << 0 << ""
                                                         << QStringList{ notPrinted(1, jamText) };
-    QTest::newRow("copies-in-columns-first-row-fails") << 2 << "A:3" << "fail" << "A A" << false << 5
+    QTest::newRow("copies-in-columns-first-row-fails") << 203 << 2 << "A:3" << "fail" << "A A" << false << 5
                                                        << notPrinted(1, jamText) << QStringList();
-    QTest::newRow("one-of-two-fails") << 1 << "A:1,:1" << "ok" << "A*1" << true << 0 << ""
+    QTest::newRow("one-of-two-fails") << 203 << 1 << "A:1,:1" << "ok" << "A*1" << true << 0 << ""
                                       << QStringList{ notPrinted(2, noData) };
-    QTest::newRow("one-send-fails") << 1 << "A:1,B:3" << "fail,ok" << "A*1|B*3" << true << 0 << ""
+    QTest::newRow("one-send-fails") << 203 << 1 << "A:1,B:3" << "fail,ok" << "A*1|B*3" << true << 0 << ""
                                     << QStringList{ notPrinted(1, jamText) };
-    QTest::newRow("every-label-fails") << 1 << ":1,:2,:1" << "" << "" << false << 5
+    QTest::newRow("every-label-fails") << 203 << 1 << ":1,:2,:1" << "" << "" << false << 5
         << QStringList{ notPrinted(1, noData), notPrinted(2, noData), notPrinted(3, noData) }.join("\r\n")
         << QStringList();
-    QTest::newRow("every-send-fails") << 1 << "A:1,B:1" << "fail,fail" << "A*1|B*1" << false << 5
+    QTest::newRow("every-send-fails") << 203 << 1 << "A:1,B:1" << "fail,fail" << "A*1|B*1" << false << 5
         << QStringList{ notPrinted(1, jamText), notPrinted(2, jamText) }.join("\r\n") << QStringList();
     // Fewer failures than labels, and still nothing printed: that is no success.
-    QTest::newRow("every-row-fails") << 2 << "A:1,B:1,C:1" << "fail,fail" << "A B|C -" << false << 5
+    // At 300 dpi a label is 236 dots wide: the second and third columns start inside a byte.
+    QTest::newRow("300dpi-three-columns") << 300 << 3 << "A:2,B:2" << "ok,ok" << "A A B|B - -"
+                                          << true << 0 << "" << QStringList();
+    QTest::newRow("300dpi-failed-row-next-row-white") << 300 << 3 << "A:3,B:1,C:1" << "fail,ok" << "A A A|B C -"
+                                                      << true << 0 << "" << QStringList{ notPrinted(1, jamText) };
+    QTest::newRow("every-row-fails") << 203 << 2 << "A:1,B:1,C:1" << "fail,fail" << "A B|C -" << false << 5
         << QStringList{ notPrinted(2, jamText), notPrinted(3, jamText) }.join("\r\n") << QStringList();
 }
 
@@ -370,6 +376,7 @@ void TestDriverPrint::rows_data()
 // renderer draws alone; partial failures reach the host as messages of code 1002.
 void TestDriverPrint::rows()
 {
+    QFETCH(int, dpi);
     QFETCH(int, columns);
     QFETCH(QString, labels);
     QFETCH(QString, sends);
@@ -381,7 +388,7 @@ void TestDriverPrint::rows()
 
     const QList<PrintRequest::Label> list = parseLabels(labels);
     const QString request = PrintRequest::xml(20, 10, columns, list);
-    const QList<QImage> images = PrintRequest::labelImages(request, 8.0f);
+    const QList<QImage> images = PrintRequest::labelImages(request, OrvantaLabelPrinterDriver::dotsPerMillimetre(dpi));
     QList<ChannelPeer::Script> scripts = { reply(online), reply(online) };
     for (const QString &send : sends.split(QLatin1Char(','), Qt::SkipEmptyParts))
         scripts.append(reply(send == QLatin1String("ok") ? printed : jammed));
@@ -392,6 +399,7 @@ void TestDriverPrint::rows()
     driver.Init(&host);
     driver.setProperty("PrinterName", zebraLabelA);
     QVERIFY(driver.SetParameter(QStringLiteral("PrinterLanguage"), QStringLiteral("DPL")));
+    QVERIFY(driver.SetParameter(QStringLiteral("DPI"), QString::number(dpi)));
     QString deviceId;
     QVERIFY(driver.Open(deviceId));
     peer.clearRequests();
@@ -446,7 +454,7 @@ void TestDriverPrint::rows()
         QCOMPARE(dpl.copies, copies);
         QCOMPARE(dpl.widthTenthsMm, 20 * slotCount * 10);
         const QImage expected = PrintRequest::row(images, slotImages, slotCount);
-        QCOMPARE(expected.width(), 160 * slotCount);
+        QCOMPARE(expected.width(), (dpi == 203 ? 160 : 236) * slotCount);
         const QString diff = compareInk(region(dpl.image, 0, 0, expected.width(), expected.height()), expected);
         QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("job %1: %2").arg(j + 1).arg(diff)));
         QVERIFY(isWhite(dpl.image, expected.width(), 0, dpl.image.width() - expected.width(), dpl.image.height()));

@@ -1,9 +1,11 @@
 #include "faultinjection.h"
 #include "orvantalabelprinterdriver.h"
+#include "registrysnapshot.h"
 #include "virtualchannel.h"
 #include "windowsprinter.h"
 
 #include "channelpeer.h"
+#include "testconnection.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -28,6 +30,10 @@ private slots:
     void registryFile_data();
     void registryFile();
     void driver();
+    void syncFails();
+    void callKeepsItsPort();
+    void driverSyncFails_data();
+    void driverSyncFails();
 
 private:
     QByteArray output() const;
@@ -281,6 +287,121 @@ void TestPlatformFaults::driver()
     QCOMPARE(driver.GetLastError(message), 0);
     QVERIFY(output().startsWith("^XA"));
     QVERIFY(driver.Close(deviceId));
+}
+
+// What a file: port wrote is on disk when the print returns: a disk that cannot sync it fails
+// the print, although the bytes are in the file's cache, and the same printer prints again
+// once it can.
+void TestPlatformFaults::syncFails()
+{
+    const QString failed = QStringLiteral("Win32 error (code 5): %1: Input/output error").arg(outputPath);
+    Printer printer(Printer::printerInfo(filePrinterId));
+    armFault(FaultPoint::FileSync, 0, 1, EIO);
+    QVERIFY(!printer.print("^XA^XZ", 2));
+    QCOMPARE(printer.lastError(), failed);
+    QCOMPARE(printer.info().spoolerHandle, nullptr);
+    QVERIFY2(printer.print("^XA^XZ", 1), qPrintable(printer.lastError()));
+    QCOMPARE(output(), QByteArray("^XA^XZ^XA^XZ^XA^XZ"));
+
+    // Within a call the file is synced once, at its end: the prints succeed, the end fails.
+    QFile::remove(outputPath);
+    armFault(FaultPoint::FileSync, 0, 1, EIO);
+    printer.beginPrinting(RegistrySnapshot::take());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(printer.print("^XA^XZ", 1), qPrintable(printer.lastError()));
+    QVERIFY(!printer.endPrinting());
+    QCOMPARE(printer.lastError(), failed);
+    QCOMPARE(printer.info().spoolerHandle, nullptr);
+    QCOMPARE(output(), QByteArray("^XA^XZ").repeated(3));
+    printer.beginPrinting(RegistrySnapshot::take());
+    QVERIFY(printer.print("^XA^XZ", 1));
+    QVERIFY2(printer.endPrinting(), qPrintable(printer.lastError()));
+}
+
+// The printer and its port are looked up once for a call: a store changed in the middle of it
+// takes effect with the next call.
+void TestPlatformFaults::callKeepsItsPort()
+{
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.prn"));
+    QFile ini(registryPath);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray store = ini.readAll();
+    ini.close();
+    const auto restore = qScopeGuard([&] {
+        QFile file(registryPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(store);
+        QFile::remove(elsewhere);
+    });
+
+    Printer printer(Printer::printerInfo(filePrinterId));
+    printer.beginPrinting(RegistrySnapshot::take());
+    QVERIFY(printer.print("first;", 1));
+    {
+        QFile file(registryPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(store).replace(QFile::encodeName(outputPath), QFile::encodeName(elsewhere)));
+    }
+    QVERIFY(printer.print("second;", 2));
+    QVERIFY2(printer.endPrinting(), qPrintable(printer.lastError()));
+    QCOMPARE(output(), QByteArray("first;second;second;"));
+
+    QVERIFY(printer.print("next call;", 1));
+    QFile next(elsewhere);
+    QVERIFY(next.open(QIODevice::ReadOnly));
+    QCOMPARE(next.readAll(), QByteArray("next call;"));
+}
+
+void TestPlatformFaults::driverSyncFails_data()
+{
+    QTest::addColumn<int>("labelCount");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("messages");
+    const QString failed = QStringLiteral("The label is not printed number %1 error: Win32 error (code 5): %2: "
+                                          "Input/output error");
+    QTest::newRow("one-label") << 1 << false << 5 << failed.arg(1).arg(outputPath) << QStringList();
+    // The sync at the end of the call covers every job; its failure is the last job's.
+    QTest::newRow("three-labels") << 3 << true << 0 << QString() << QStringList{ failed.arg(3).arg(outputPath) };
+}
+
+// Through the driver: the one sync of a call fails, and the call says so for its last job.
+void TestPlatformFaults::driverSyncFails()
+{
+    QFETCH(int, labelCount);
+    QFETCH(bool, result);
+    QFETCH(int, code);
+    QFETCH(QString, error);
+    QFETCH(QStringList, messages);
+    qunsetenv("ORVANTA_RDP_CHANNEL_DIR");
+    const auto restore = qScopeGuard([this] { qputenv("ORVANTA_RDP_CHANNEL_DIR", QFile::encodeName(dir.path())); });
+    TestConnection host;
+    OrvantaLabelPrinterDriver driver;
+    driver.Init(&host);
+    QVERIFY(driver.SetParameter(QStringLiteral("PrinterName"), filePrinterId));
+    QVERIFY(driver.SetParameter(QStringLiteral("PrinterLanguage"), QStringLiteral("ZPL")));
+    QString deviceId;
+    QVERIFY(driver.Open(deviceId));
+    QString request = QStringLiteral("<Data><Formatting Width=\"20\" Height=\"10\"><text fieldname=\"N\" left=\"0\" "
+                                     "top=\"0\" width=\"20\" height=\"10\" fontsize=\"8\"/></Formatting><Labels>");
+    for (int i = 0; i < labelCount; ++i)
+        request += QStringLiteral("<Label><Record FieldName=\"N\" Value=\"%1\"/></Label>").arg(i + 1);
+    request += QStringLiteral("</Labels></Data>");
+
+    armFault(FaultPoint::FileSync, 0, -1, EIO);
+    QCOMPARE(driver.PrintLabels(deviceId, request, QString()), result);
+    clearFaults();
+    QString message;
+    QCOMPARE(driver.GetLastError(message), code);
+    QCOMPARE(message, error);
+    QStringList received;
+    for (const TestConnection::Message &m : qAsConst(host.messages))
+        received << m.description;
+    QCOMPARE(received, messages);
+    QCOMPARE(output().count("^XZ\n"), labelCount);
+    driver.Close(deviceId);
+    driver.Done();
 }
 
 QTEST_MAIN(TestPlatformFaults)

@@ -122,6 +122,7 @@ private slots:
     void unknownQueue();
     void connectionDrops_data();
     void connectionDrops();
+    void connectionDropsInCall();
     void tooLargeForScheduler_data();
     void tooLargeForScheduler();
     void onceAskedPerCall_data();
@@ -469,6 +470,26 @@ void TestPrinterCups::connectionDrops()
     QCOMPARE(listener.jobs(), QList<QByteArray>({ QByteArray("^XA^XZ") }));
 }
 
+// The jobs of one call share a connection to the scheduler: one that drops fails its job alone,
+// and the next job of the call goes through on a new connection.
+void TestPrinterCups::connectionDropsInCall()
+{
+    listener.clear();
+    Printer printer(Printer::printerInfo(localKey(QStringLiteral("LabelZ"))));
+    printer.beginPrinting(RegistrySnapshot::take());
+    QVERIFY2(printer.print("^XA^FDone^FS^XZ", 1), qPrintable(printer.lastError()));
+    armFault(FaultPoint::CupsWrite, 0, 1, ECONNRESET);
+    QVERIFY(!printer.print("^XA^FDtwo^FS^XZ", 1));
+    QCOMPARE(printer.lastError(), QStringLiteral("Win32 error (code 1280): Unable to finish request."));
+    QCOMPARE(printer.info().spoolerHandle, nullptr);
+    QVERIFY2(printer.print("^XA^FDthree^FS^XZ", 1), qPrintable(printer.lastError()));
+    QVERIFY2(printer.endPrinting(), qPrintable(printer.lastError()));
+    QCOMPARE(printer.info().spoolerHandle, nullptr);
+    QVERIFY(listener.waitForJobs(2, 30000));
+    QTest::qWait(300);
+    QCOMPARE(listener.jobs(), QList<QByteArray>({ QByteArray("^XA^FDone^FS^XZ"), QByteArray("^XA^FDthree^FS^XZ") }));
+}
+
 void TestPrinterCups::tooLargeForScheduler_data()
 {
     QTest::addColumn<int>("size");
@@ -509,6 +530,7 @@ void TestPrinterCups::onceAskedPerCall_data()
     QTest::newRow("isOnline") << "isOnline" << QStringList({ list });
     QTest::newRow("print") << "print" << QStringList(list) + job;
     QTest::newRow("one-snapshot-for-three-calls") << "snapshot" << QStringList(list) + job;
+    QTest::newRow("three-prints-of-one-call") << "call" << QStringList(list) + job + job + job;
 }
 
 // Each call asks the scheduler for its queues once, whatever the number of keys it reads; a
@@ -532,6 +554,11 @@ void TestPrinterCups::onceAskedPerCall()
         QVERIFY(online);
     } else if (call == QLatin1String("print")) {
         QVERIFY2(printer.print("^XA^XZ", 1), qPrintable(printer.lastError()));
+    } else if (call == QLatin1String("call")) {
+        printer.beginPrinting(RegistrySnapshot::take());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(printer.print("^XA^XZ", 1), qPrintable(printer.lastError()));
+        QVERIFY2(printer.endPrinting(), qPrintable(printer.lastError()));
     } else {
         const RegistrySnapshot registry = RegistrySnapshot::take();
         Printer fromSnapshot(Printer::printerInfo(id, registry));
