@@ -65,7 +65,9 @@ bool WindowScript::waitFinished(int timeoutMs) const
 void WindowScript::look()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || (modal == handled && busy.contains(modal))) {
+    // A window whose step is still running is never a new window: its step may have closed a
+    // dialog of its own and not yet opened the next (a slow build delivers the timer between).
+    if (!modal || !modal->isVisible() || busy.contains(modal)) {
         idle.invalidate();
         return;
     }
