@@ -35,8 +35,10 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTranslator>
 
 #include <cmath>
@@ -906,8 +908,10 @@ void TestDesignerWindow::replyShown_data()
     QTest::newRow("without-colon") << QByteArray("The service is closed today") << "The service is closed today";
     QTest::newRow("second-part-only") << QByteArray("OK:Stored: 3 fields") << "Stored";
     QTest::newRow("refusal") << QByteArray("ERROR:Quota exceeded:try tomorrow") << "Quota exceeded";
-    // The client's own text for a 404 is cut at the colon of the address, as its parts go.
-    QTest::newRow("not-found") << QByteArray() << "Error communicating with the server http";
+    // The client's own texts: their first part, the service's address whole (its colons part
+    // nothing), without the kind of failure.
+    QTest::newRow("not-found") << QByteArray() << QStringLiteral("Error communicating with the server ") + service.endpoint();
+    QTest::newRow("refused") << QByteArray("refused") << "Error communicating with the server %1";
     QTest::newRow("huge") << QByteArray("OK:") + QByteArray(50000, 'x') << QString(2000, QLatin1Char('x')) + QChar(0x2026);
     // The service's words as they came, not markup: a person reads the tags and the entity.
     QTest::newRow("markup-as-it-came") << QByteArray("OK:Template \"<b>Shelf</b>\" &lt;A4&gt; is saved")
@@ -919,16 +923,28 @@ void TestDesignerWindow::replyShown()
 {
     QFETCH(QByteArray, answer);
     QFETCH(QString, shown);
-    if (answer.isEmpty())
+    // "refused": an address on loopback where nothing listens any more.
+    QString endpoint = service.endpoint();
+    if (answer == "refused") {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        endpoint = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+        shown = shown.arg(endpoint);
+    } else if (answer.isEmpty()) {
         service.setBehaviour(TemplateService::Behaviour::NotFound);
-    else
+    } else {
         service.setFixedAnswer(answer);
+    }
+    qputenv("ORVANTA_TEMPLATE_SERVICE", endpoint.toUtf8());
+    const auto restore = qScopeGuard([this] { qputenv("ORVANTA_TEMPLATE_SERVICE", service.endpoint().toUtf8()); });
     Designer d;
     QVERIFY(d.widget.loadTemplate(QString()));
     WindowScript script({ WindowScript::typeAndAccept(QStringLiteral("a@b.c")), WindowScript::typeAndAccept(QStringLiteral("N")),
                          [](QWidget *box) {
                              QVERIFY(!box->parentWidget());
-                             QCOMPARE(qobject_cast<QMessageBox *>(box)->textFormat(), Qt::PlainText);
+                             auto *message = qobject_cast<QMessageBox *>(box);
+                             QCOMPARE(message->textFormat(), Qt::PlainText);
+                             QCOMPARE(message->defaultButton(), message->button(QMessageBox::Ok));
                              WindowScript::press(QStringLiteral("OK"))(box);
                          } });
     d.click("saveTemplate_btn");
