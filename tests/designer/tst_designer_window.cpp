@@ -516,19 +516,27 @@ void TestDesignerWindow::deleteButton()
 void TestDesignerWindow::imageField_data()
 {
     QTest::addColumn<int>("dpi");
-    QTest::newRow("203") << 203;
-    QTest::newRow("300") << 300;
-    QTest::newRow("600") << 600;
-    QTest::newRow("3") << 3;
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<QSize>("mm");
+    QTest::newRow("203") << 203 << QSize(400, 200) << QSize(50, 25);
+    QTest::newRow("300") << 300 << QSize(400, 200) << QSize(50, 25);
+    QTest::newRow("600") << 600 << QSize(400, 200) << QSize(50, 25);
+    QTest::newRow("3") << 3 << QSize(400, 200) << QSize(50, 25);
+    // 1039 / 7.992126 = 130.003 (1039 / 8 would give 129) and 399 / 7.992126 = 49.92 (not
+    // rounded up to 50): 203 dpi as 7.992126 dots per millimetre, truncated.
+    QTest::newRow("203-dpi-not-8-dots-truncated") << 203 << QSize(1039, 399) << QSize(130, 49);
+    QTest::newRow("600-dpi-not-8-dots-truncated") << 600 << QSize(1039, 399) << QSize(130, 49);
 }
 
-// A picture of 400 x 200 pixels counts as 203-dpi dots: 50 x 25 mm at every resolution. The
-// field keeps the file's bytes.
+// A picture's pixels count as 203-dpi dots: 400 x 200 pixels are 50 x 25 mm at every
+// resolution. The field keeps the file's bytes.
 void TestDesignerWindow::imageField()
 {
     QFETCH(int, dpi);
+    QFETCH(QSize, pixels);
+    QFETCH(QSize, mm);
     const QString path = dir.filePath(QStringLiteral("picture.png"));
-    const QByteArray bytes = pngOf(400, 200);
+    const QByteArray bytes = pngOf(pixels.width(), pixels.height());
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -545,8 +553,8 @@ void TestDesignerWindow::imageField()
     QCOMPARE(back.tmpl.records().size(), 1);
     QCOMPARE(back.tmpl.records().at(0).type(), int(RecordEntry::Image));
     const auto image = back.tmpl.records().at(0).record().staticCast<labels::ImageRecord>();
-    QCOMPARE(image->width(), 50.0);
-    QCOMPARE(image->height(), 25.0);
+    QCOMPARE(image->width(), double(mm.width()));
+    QCOMPARE(image->height(), double(mm.height()));
     QCOMPARE(QList<int>({ image->left(), image->top(), image->orientation() }), QList<int>({ 0, 0, 0 }));
     QCOMPARE(image->fieldName(), QStringLiteral("New image field0"));
     QVERIFY(image->isStatic());
