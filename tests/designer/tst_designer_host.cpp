@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGraphicsItem>
+#include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QListView>
@@ -32,6 +33,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -142,6 +144,8 @@ private slots:
     void leaving_data();
     void leaving();
     void emptyTemplate();
+    void resolutionReachesTheCanvas_data();
+    void resolutionReachesTheCanvas();
     void unreadableTemplate_data();
     void unreadableTemplate();
     void noDisplay();
@@ -409,6 +413,53 @@ void TestDesignerHost::emptyTemplate()
     const Read back = Read::of(out);
     QVERIFY2(back.ok, qPrintable(back.error));
     QVERIFY(back.tmpl.records().isEmpty());
+}
+
+void TestDesignerHost::resolutionReachesTheCanvas_data()
+{
+    QTest::addColumn<QString>("dpi");     // as the host passes it
+    QTest::addColumn<int>("step");        // dots between two lattice lines, 10 mm apart
+    QTest::addColumn<int>("labelHeight"); // the sample's 70 mm in dots
+    // dpi / 25.4 dots per millimetre: 7.992126 at 203, 11.811024 at 300, 23.622047 at 600.
+    QTest::newRow("203") << "203" << 79 << 559;
+    QTest::newRow("300") << "300" << 118 << 826;
+    QTest::newRow("600") << "600" << 236 << 1653;
+    // Not a base-10 integer: 0, which the canvas refuses, keeping its 203 dpi.
+    QTest::newRow("not-a-number") << "dpi" << 79 << 559;
+    QTest::newRow("fraction") << "300.5" << 79 << 559;
+    QTest::newRow("hexadecimal") << "0x12C" << 79 << 559;
+    QTest::newRow("empty") << "" << 79 << 559;
+}
+
+// The host's resolution is the canvas's: the lattice and the label are drawn in its dots.
+void TestDesignerHost::resolutionReachesTheCanvas()
+{
+    QFETCH(QString, dpi);
+    QFETCH(int, step);
+    QFETCH(int, labelHeight);
+    QList<qreal> xs;
+    qreal length = 0;
+    WindowScript script({ [&](QWidget *dialog) {
+        QCOMPARE(child<QDoubleSpinBox>(dialog, "doubleSpinBox_Height")->value(), 70.0);
+        for (QGraphicsItem *item : child<QGraphicsView>(dialog, "graphicsView")->scene()->items()) {
+            auto *line = qgraphicsitem_cast<QGraphicsLineItem *>(item);
+            if (line && line->line().dx() == 0) {
+                xs << line->line().x1();
+                length = line->line().length();
+            }
+        }
+        click(dialog, "pushButton");
+    } });
+    QString out;
+    QVERIFY(openDesigner(Read::fileText(samplePath), dpi, &out));
+    QVERIFY(script.finished());
+    std::sort(xs.begin(), xs.end());
+    QVERIFY(xs.size() >= 2);
+    QCOMPARE(xs.at(1) - xs.at(0), qreal(step));
+    // A vertical line runs 15 dots beyond the label at the top and at the bottom.
+    QCOMPARE(length, qreal(labelHeight + 30));
+    // The template's millimetres do not depend on the resolution.
+    QCOMPARE(Read::formattingAttribute(out, QStringLiteral("Height")), QStringLiteral("70"));
 }
 
 void TestDesignerHost::unreadableTemplate_data()
