@@ -884,8 +884,15 @@ void TestDesignerWindow::emptyNameAsksAgain()
 {
     {
         Designer d;
-        WindowScript script({ WindowScript::typeAndAccept(QStringLiteral("kept@example.com")),
-                             WindowScript::typeAndAccept(QString()), WindowScript::cancel() });
+        // The name is asked in a window of its own with only a close button, like the address.
+        const WindowScript::Step emptyName = [](QWidget *w) {
+            QVERIFY(!w->parentWidget());
+            QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+            QVERIFY(!(w->windowFlags() & Qt::WindowMinMaxButtonsHint));
+            WindowScript::typeAndAccept(QString())(w);
+        };
+        WindowScript script({ WindowScript::typeAndAccept(QStringLiteral("kept@example.com")), emptyName,
+                              WindowScript::cancel() });
         d.click("saveTemplate_btn");
         QVERIFY(script.finished());
         QCOMPARE(script.log().mid(1), QStringList({ nameQuestion, nameQuestion }));
