@@ -141,6 +141,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void editAndAccept();
+    void acceptUnchanged();
     void leaving_data();
     void leaving();
     void emptyTemplate();
@@ -320,6 +321,50 @@ void TestDesignerHost::editAndAccept()
     QVERIFY2(newId.match(text->id()).hasMatch(), qPrintable(text->id()));
     QVERIFY2(newId.match(code->id()).hasMatch(), qPrintable(code->id()));
     QVERIFY(text->id() != code->id());
+}
+
+// OK at once: the template as the designer writes it, which reads back as the one passed in:
+// the same size, fields and sample labels, though not the same text.
+void TestDesignerHost::acceptUnchanged()
+{
+    const QString sample = Read::fileText(samplePath);
+    WindowScript script({ [](QWidget *dialog) { click(dialog, "pushButton"); } });
+    QString out;
+    QVERIFY(openDesigner(sample, QStringLiteral("203"), &out));
+    QVERIFY(script.finished());
+    QVERIFY(out != sample);
+    QVERIFY(out.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")));
+    const Read original = Read::of(sample);
+    const Read back = Read::of(out);
+    QVERIFY2(back.ok, qPrintable(back.error));
+    QCOMPARE(back.tmpl.width(), original.tmpl.width());
+    QCOMPARE(back.tmpl.height(), original.tmpl.height());
+    QCOMPARE(back.tmpl.columnCount(), original.tmpl.columnCount());
+    const auto outline = [](const labels::Formatting &tmpl) {
+        QStringList lines;
+        for (const labels::RecordEntry &entry : tmpl.records()) {
+            const auto &r = *entry.record();
+            lines << QStringLiteral("%1 %2 %3 %4 static=%5 %6")
+                         .arg(entry.type())
+                         .arg(r.id(), r.fieldName())
+                         .arg(r.value().size())
+                         .arg(r.isStatic())
+                         .arg(r.value().left(40));
+        }
+        return lines;
+    };
+    QCOMPARE(outline(back.tmpl), outline(original.tmpl));
+    QCOMPARE(back.labels.size(), original.labels.size());
+    const auto label = [](const labels::LabelData &data) {
+        QStringList lines = { QString::number(data.quantity()) };
+        for (const labels::FieldValue &value : data.values())
+            lines << value.fieldName() + QLatin1Char('=') + value.value();
+        return lines;
+    };
+    for (int i = 0; i < back.labels.size(); ++i)
+        QCOMPARE(label(back.labels.at(i)), label(original.labels.at(i)));
+    QString error;
+    QCOMPARE(lastError(&error), 0);
 }
 
 void TestDesignerHost::leaving_data()
