@@ -65,7 +65,9 @@ bool WindowScript::waitFinished(int timeoutMs) const
 void WindowScript::look()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || (modal == handled && busy.contains(modal))) {
+    // A window whose step has not returned is that step's to work: it shows again between two
+    // windows the step opens (the designer between the upload's questions), and is no new one.
+    if (!modal || !modal->isVisible() || busy.contains(modal)) {
         idle.invalidate();
         return;
     }
