@@ -27,15 +27,16 @@ if "$opendesigner" --no-such-option 2> err.txt; then
 fi
 grep -q '^usage: opendesigner' err.txt
 
-# The module is no part of the program: the sanitizer run-time need not come first.
+# The module is no part of the program (and preloaded into it alone, not into timeout): the
+# sanitizer run-time need not come first.
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-if ! ORVANTA_EXAMPLE_DESIGNER_ANSWER=edit LD_PRELOAD="$person" timeout 120 \
+if ! timeout 120 env ORVANTA_EXAMPLE_DESIGNER_ANSWER=edit LD_PRELOAD="$person" \
     "$opendesigner" --output edited.xml "$samples/sample-request.xml" > out.txt 2> err.txt; then
   cat out.txt err.txt; exit 1
 fi
 grep -q '^The edited template is in edited.xml$' out.txt || { cat out.txt; exit 1; }
 # What the person met: the designer, and nothing went wrong at it.
-grep -qx 'DesignerDialog|Orvanta Label Designer' err.txt && ! grep -q 'problem:\|steps left' err.txt \
+grep -qx 'DesignerDialog|Orvanta Label Designer' err.txt && ! grep -q 'problem:\|steps left\|Sanitizer\|runtime error' err.txt \
   || { cat err.txt; exit 1; }
 # The width typed (84 mm), the sample's height and its eight fields, read by Python's parser.
 /usr/bin/python3 - edited.xml <<'PY'
@@ -45,12 +46,12 @@ got = (f.get('Width'), f.get('Height'), len(list(f)))
 sys.exit(0 if got == ('84', '70', 8) else 'edited template: %r' % (got,))
 PY
 
-if ORVANTA_EXAMPLE_DESIGNER_ANSWER=cancel LD_PRELOAD="$person" timeout 120 \
+if timeout 120 env ORVANTA_EXAMPLE_DESIGNER_ANSWER=cancel LD_PRELOAD="$person" \
     "$opendesigner" --output cancelled.xml "$samples/sample-request.xml" > out.txt 2> err.txt; then
   echo "a cancelled designer succeeded"; exit 1
 fi
 grep -q '^OpenDesigner: Canceled (code 6)$' err.txt || { cat err.txt; exit 1; }
 grep -qx 'box|ORVANTA Label Designer|Changes will not be saved, continue?|question|No,Yes' err.txt \
-  && ! grep -q 'problem:\|steps left' err.txt || { cat err.txt; exit 1; }
+  && ! grep -q 'problem:\|steps left\|Sanitizer\|runtime error' err.txt || { cat err.txt; exit 1; }
 [ ! -e cancelled.xml ] || { echo "a cancelled designer wrote a file"; exit 1; }
 echo "5 passed, 0 failed"
