@@ -140,6 +140,7 @@ class TestDesignerHost : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void editAndAccept();
     void acceptUnchanged();
     void leaving_data();
@@ -194,6 +195,17 @@ void TestDesignerHost::cleanupTestCase()
         component->Done();
         QCOMPARE(destroyObject(&component), 0L);
     }
+}
+
+// The designer is gone once the host's call returns, whichever way it ended.
+void TestDesignerHost::cleanup()
+{
+    QStringList left;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->inherits("DesignerDialog") || window->inherits("LabelDesignerDialog"))
+            left << QString::fromLatin1(window->metaObject()->className());
+    }
+    QCOMPARE(left, QStringList());
 }
 
 bool TestDesignerHost::openDesigner(const QString &xml, const QString &dpi, QString *outXml)
