@@ -78,11 +78,24 @@ QString askText(const QString &label, const QString &initial, bool *accepted)
 }
 
 // The part of a service reply a person reads: the confirmation after "OK:", the first message
-// part of the client's "ERROR:" texts, or the whole reply when it has no ":".
+// part of the client's "ERROR:" texts, or the whole reply when it has no ":". The service's
+// address, which the client's texts name, keeps its own colons ("http://host:port"): they part
+// nothing, or a failure would read "Error communicating with the server http".
 QString replyMessage(const QString &reply)
 {
-    const QStringList parts = reply.split(QLatin1Char(':'), Qt::KeepEmptyParts);
-    const QString message = parts.size() >= 2 ? parts.at(1) : reply;
+    const QString endpoint = TemplateServiceEndpoint::value();
+    const int address = endpoint.isEmpty() ? -1 : reply.indexOf(endpoint);
+    QList<int> colons;
+    for (int i = 0; i < reply.size(); ++i) {
+        const bool inAddress = address >= 0 && i >= address && i < address + endpoint.size();
+        if (reply.at(i) == QLatin1Char(':') && !inAddress)
+            colons << i;
+    }
+    QString message = reply;
+    if (!colons.isEmpty()) {
+        const int end = colons.size() >= 2 ? colons.at(1) : reply.size();
+        message = reply.mid(colons.at(0) + 1, end - colons.at(0) - 1);
+    }
     if (message.size() <= maxShownReplyLength)
         return message;
     return message.left(maxShownReplyLength) + QChar(0x2026);

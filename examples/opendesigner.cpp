@@ -73,7 +73,8 @@ int main(int argc, char *argv[])
     designer.setString(0, xml);
     designer.setString(1, options.dpi);
     designer.setString(2, QString());
-    out << "The designer is open on " << options.templatePath << Qt::endl;
+    // Said before the call, which returns only when the window is left.
+    out << "Opening the designer on " << options.templatePath << Qt::endl;
     if (!driver.call("OpenDesigner", designer)) {
         err << "OpenDesigner: " << driver.lastError() << Qt::endl;
         return 1;

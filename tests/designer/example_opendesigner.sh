@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The README's designer command as far as it runs without a person: the example host loads the
-# library like a 1C host and calls OpenDesigner. With no display the driver refuses at once
-# instead of showing a window no one can see; a broken template is reported before that. Nothing
-# is written in either case.
+# The README's designer command: the example host loads the library like a 1C host and calls
+# OpenDesigner. With no display the driver refuses at once instead of showing a window no one
+# can see; a broken template is reported before that. Nothing is written in either case. Then,
+# with a window (off screen) and a person at it (the module preloaded as the third argument):
+# OK after typing a width writes the edited template to the file named; Cancel and Yes writes
+# nothing.
 set -euo pipefail
-opendesigner="$1"; samples="$2"
+opendesigner="$1"; samples="$2"; person="$3"
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 cd "$work"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
@@ -24,4 +26,32 @@ if "$opendesigner" --no-such-option 2> err.txt; then
   echo "an unknown option was accepted"; exit 1
 fi
 grep -q '^usage: opendesigner' err.txt
-echo "3 passed, 0 failed"
+
+# The module is no part of the program (and preloaded into it alone, not into timeout): the
+# sanitizer run-time need not come first.
+export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+if ! timeout 120 env ORVANTA_EXAMPLE_DESIGNER_ANSWER=edit LD_PRELOAD="$person" \
+    "$opendesigner" --output edited.xml "$samples/sample-request.xml" > out.txt 2> err.txt; then
+  cat out.txt err.txt; exit 1
+fi
+grep -q '^The edited template is in edited.xml$' out.txt || { cat out.txt; exit 1; }
+# What the person met: the designer, and nothing went wrong at it.
+grep -qx 'DesignerDialog|Orvanta Label Designer' err.txt && ! grep -q 'problem:\|steps left\|Sanitizer\|runtime error' err.txt \
+  || { cat err.txt; exit 1; }
+# The width typed (84 mm), the sample's height and its eight fields, read by Python's parser.
+/usr/bin/python3 - edited.xml <<'PY'
+import sys, xml.etree.ElementTree as ET
+f = ET.parse(sys.argv[1]).getroot().find('Formatting')
+got = (f.get('Width'), f.get('Height'), len(list(f)))
+sys.exit(0 if got == ('84', '70', 8) else 'edited template: %r' % (got,))
+PY
+
+if timeout 120 env ORVANTA_EXAMPLE_DESIGNER_ANSWER=cancel LD_PRELOAD="$person" \
+    "$opendesigner" --output cancelled.xml "$samples/sample-request.xml" > out.txt 2> err.txt; then
+  echo "a cancelled designer succeeded"; exit 1
+fi
+grep -q '^OpenDesigner: Canceled (code 6)$' err.txt || { cat err.txt; exit 1; }
+grep -qx 'box|ORVANTA Label Designer|Changes will not be saved, continue?|question|No,Yes' err.txt \
+  && ! grep -q 'problem:\|steps left\|Sanitizer\|runtime error' err.txt || { cat err.txt; exit 1; }
+[ ! -e cancelled.xml ] || { echo "a cancelled designer wrote a file"; exit 1; }
+echo "5 passed, 0 failed"

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGraphicsItem>
+#include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QListView>
@@ -32,6 +33,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -138,10 +140,14 @@ class TestDesignerHost : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void editAndAccept();
+    void acceptUnchanged();
     void leaving_data();
     void leaving();
     void emptyTemplate();
+    void resolutionReachesTheCanvas_data();
+    void resolutionReachesTheCanvas();
     void unreadableTemplate_data();
     void unreadableTemplate();
     void noDisplay();
@@ -189,6 +195,17 @@ void TestDesignerHost::cleanupTestCase()
         component->Done();
         QCOMPARE(destroyObject(&component), 0L);
     }
+}
+
+// The designer is gone once the host's call returns, whichever way it ended.
+void TestDesignerHost::cleanup()
+{
+    QStringList left;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->inherits("DesignerDialog") || window->inherits("LabelDesignerDialog"))
+            left << QString::fromLatin1(window->metaObject()->className());
+    }
+    QCOMPARE(left, QStringList());
 }
 
 bool TestDesignerHost::openDesigner(const QString &xml, const QString &dpi, QString *outXml)
@@ -318,6 +335,50 @@ void TestDesignerHost::editAndAccept()
     QVERIFY(text->id() != code->id());
 }
 
+// OK at once: the template as the designer writes it, which reads back as the one passed in:
+// the same size, fields and sample labels, though not the same text.
+void TestDesignerHost::acceptUnchanged()
+{
+    const QString sample = Read::fileText(samplePath);
+    WindowScript script({ [](QWidget *dialog) { click(dialog, "pushButton"); } });
+    QString out;
+    QVERIFY(openDesigner(sample, QStringLiteral("203"), &out));
+    QVERIFY(script.finished());
+    QVERIFY(out != sample);
+    QVERIFY(out.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")));
+    const Read original = Read::of(sample);
+    const Read back = Read::of(out);
+    QVERIFY2(back.ok, qPrintable(back.error));
+    QCOMPARE(back.tmpl.width(), original.tmpl.width());
+    QCOMPARE(back.tmpl.height(), original.tmpl.height());
+    QCOMPARE(back.tmpl.columnCount(), original.tmpl.columnCount());
+    const auto outline = [](const labels::Formatting &tmpl) {
+        QStringList lines;
+        for (const labels::RecordEntry &entry : tmpl.records()) {
+            const auto &r = *entry.record();
+            lines << QStringLiteral("%1 %2 %3 %4 static=%5 %6")
+                         .arg(entry.type())
+                         .arg(r.id(), r.fieldName())
+                         .arg(r.value().size())
+                         .arg(r.isStatic())
+                         .arg(r.value().left(40));
+        }
+        return lines;
+    };
+    QCOMPARE(outline(back.tmpl), outline(original.tmpl));
+    QCOMPARE(back.labels.size(), original.labels.size());
+    const auto label = [](const labels::LabelData &data) {
+        QStringList lines = { QString::number(data.quantity()) };
+        for (const labels::FieldValue &value : data.values())
+            lines << value.fieldName() + QLatin1Char('=') + value.value();
+        return lines;
+    };
+    for (int i = 0; i < back.labels.size(); ++i)
+        QCOMPARE(label(back.labels.at(i)), label(original.labels.at(i)));
+    QString error;
+    QCOMPARE(lastError(&error), 0);
+}
+
 void TestDesignerHost::leaving_data()
 {
     QTest::addColumn<QString>("how");       // "cancel", "close" or "escape"
@@ -409,6 +470,53 @@ void TestDesignerHost::emptyTemplate()
     const Read back = Read::of(out);
     QVERIFY2(back.ok, qPrintable(back.error));
     QVERIFY(back.tmpl.records().isEmpty());
+}
+
+void TestDesignerHost::resolutionReachesTheCanvas_data()
+{
+    QTest::addColumn<QString>("dpi");     // as the host passes it
+    QTest::addColumn<int>("step");        // dots between two lattice lines, 10 mm apart
+    QTest::addColumn<int>("labelHeight"); // the sample's 70 mm in dots
+    // dpi / 25.4 dots per millimetre: 7.992126 at 203, 11.811024 at 300, 23.622047 at 600.
+    QTest::newRow("203") << "203" << 79 << 559;
+    QTest::newRow("300") << "300" << 118 << 826;
+    QTest::newRow("600") << "600" << 236 << 1653;
+    // Not a base-10 integer: 0, which the canvas refuses, keeping its 203 dpi.
+    QTest::newRow("not-a-number") << "dpi" << 79 << 559;
+    QTest::newRow("fraction") << "300.5" << 79 << 559;
+    QTest::newRow("hexadecimal") << "0x12C" << 79 << 559;
+    QTest::newRow("empty") << "" << 79 << 559;
+}
+
+// The host's resolution is the canvas's: the lattice and the label are drawn in its dots.
+void TestDesignerHost::resolutionReachesTheCanvas()
+{
+    QFETCH(QString, dpi);
+    QFETCH(int, step);
+    QFETCH(int, labelHeight);
+    QList<qreal> xs;
+    qreal length = 0;
+    WindowScript script({ [&](QWidget *dialog) {
+        QCOMPARE(child<QDoubleSpinBox>(dialog, "doubleSpinBox_Height")->value(), 70.0);
+        for (QGraphicsItem *item : child<QGraphicsView>(dialog, "graphicsView")->scene()->items()) {
+            auto *line = qgraphicsitem_cast<QGraphicsLineItem *>(item);
+            if (line && line->line().dx() == 0) {
+                xs << line->line().x1();
+                length = line->line().length();
+            }
+        }
+        click(dialog, "pushButton");
+    } });
+    QString out;
+    QVERIFY(openDesigner(Read::fileText(samplePath), dpi, &out));
+    QVERIFY(script.finished());
+    std::sort(xs.begin(), xs.end());
+    QVERIFY(xs.size() >= 2);
+    QCOMPARE(xs.at(1) - xs.at(0), qreal(step));
+    // A vertical line runs 15 dots beyond the label at the top and at the bottom.
+    QCOMPARE(length, qreal(labelHeight + 30));
+    // The template's millimetres do not depend on the resolution.
+    QCOMPARE(Read::formattingAttribute(out, QStringLiteral("Height")), QStringLiteral("70"));
 }
 
 void TestDesignerHost::unreadableTemplate_data()

@@ -35,8 +35,10 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTranslator>
 
 #include <cmath>
@@ -514,19 +516,27 @@ void TestDesignerWindow::deleteButton()
 void TestDesignerWindow::imageField_data()
 {
     QTest::addColumn<int>("dpi");
-    QTest::newRow("203") << 203;
-    QTest::newRow("300") << 300;
-    QTest::newRow("600") << 600;
-    QTest::newRow("3") << 3;
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<QSize>("mm");
+    QTest::newRow("203") << 203 << QSize(400, 200) << QSize(50, 25);
+    QTest::newRow("300") << 300 << QSize(400, 200) << QSize(50, 25);
+    QTest::newRow("600") << 600 << QSize(400, 200) << QSize(50, 25);
+    QTest::newRow("3") << 3 << QSize(400, 200) << QSize(50, 25);
+    // 1039 / 7.992126 = 130.003 (1039 / 8 would give 129) and 399 / 7.992126 = 49.92 (not
+    // rounded up to 50): 203 dpi as 7.992126 dots per millimetre, truncated.
+    QTest::newRow("203-dpi-not-8-dots-truncated") << 203 << QSize(1039, 399) << QSize(130, 49);
+    QTest::newRow("600-dpi-not-8-dots-truncated") << 600 << QSize(1039, 399) << QSize(130, 49);
 }
 
-// A picture of 400 x 200 pixels counts as 203-dpi dots: 50 x 25 mm at every resolution. The
-// field keeps the file's bytes.
+// A picture's pixels count as 203-dpi dots: 400 x 200 pixels are 50 x 25 mm at every
+// resolution. The field keeps the file's bytes.
 void TestDesignerWindow::imageField()
 {
     QFETCH(int, dpi);
+    QFETCH(QSize, pixels);
+    QFETCH(QSize, mm);
     const QString path = dir.filePath(QStringLiteral("picture.png"));
-    const QByteArray bytes = pngOf(400, 200);
+    const QByteArray bytes = pngOf(pixels.width(), pixels.height());
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -543,8 +553,8 @@ void TestDesignerWindow::imageField()
     QCOMPARE(back.tmpl.records().size(), 1);
     QCOMPARE(back.tmpl.records().at(0).type(), int(RecordEntry::Image));
     const auto image = back.tmpl.records().at(0).record().staticCast<labels::ImageRecord>();
-    QCOMPARE(image->width(), 50.0);
-    QCOMPARE(image->height(), 25.0);
+    QCOMPARE(image->width(), double(mm.width()));
+    QCOMPARE(image->height(), double(mm.height()));
     QCOMPARE(QList<int>({ image->left(), image->top(), image->orientation() }), QList<int>({ 0, 0, 0 }));
     QCOMPARE(image->fieldName(), QStringLiteral("New image field0"));
     QVERIFY(image->isStatic());
@@ -874,8 +884,15 @@ void TestDesignerWindow::emptyNameAsksAgain()
 {
     {
         Designer d;
-        WindowScript script({ WindowScript::typeAndAccept(QStringLiteral("kept@example.com")),
-                             WindowScript::typeAndAccept(QString()), WindowScript::cancel() });
+        // The name is asked in a window of its own with only a close button, like the address.
+        const WindowScript::Step emptyName = [](QWidget *w) {
+            QVERIFY(!w->parentWidget());
+            QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+            QVERIFY(!(w->windowFlags() & Qt::WindowMinMaxButtonsHint));
+            WindowScript::typeAndAccept(QString())(w);
+        };
+        WindowScript script({ WindowScript::typeAndAccept(QStringLiteral("kept@example.com")), emptyName,
+                              WindowScript::cancel() });
         d.click("saveTemplate_btn");
         QVERIFY(script.finished());
         QCOMPARE(script.log().mid(1), QStringList({ nameQuestion, nameQuestion }));
@@ -906,8 +923,10 @@ void TestDesignerWindow::replyShown_data()
     QTest::newRow("without-colon") << QByteArray("The service is closed today") << "The service is closed today";
     QTest::newRow("second-part-only") << QByteArray("OK:Stored: 3 fields") << "Stored";
     QTest::newRow("refusal") << QByteArray("ERROR:Quota exceeded:try tomorrow") << "Quota exceeded";
-    // The client's own text for a 404 is cut at the colon of the address, as its parts go.
-    QTest::newRow("not-found") << QByteArray() << "Error communicating with the server http";
+    // The client's own texts: their first part, the service's address whole (its colons part
+    // nothing), without the kind of failure.
+    QTest::newRow("not-found") << QByteArray() << QStringLiteral("Error communicating with the server ") + service.endpoint();
+    QTest::newRow("refused") << QByteArray("refused") << "Error communicating with the server %1";
     QTest::newRow("huge") << QByteArray("OK:") + QByteArray(50000, 'x') << QString(2000, QLatin1Char('x')) + QChar(0x2026);
     // The service's words as they came, not markup: a person reads the tags and the entity.
     QTest::newRow("markup-as-it-came") << QByteArray("OK:Template \"<b>Shelf</b>\" &lt;A4&gt; is saved")
@@ -919,16 +938,28 @@ void TestDesignerWindow::replyShown()
 {
     QFETCH(QByteArray, answer);
     QFETCH(QString, shown);
-    if (answer.isEmpty())
+    // "refused": an address on loopback where nothing listens any more.
+    QString endpoint = service.endpoint();
+    if (answer == "refused") {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        endpoint = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+        shown = shown.arg(endpoint);
+    } else if (answer.isEmpty()) {
         service.setBehaviour(TemplateService::Behaviour::NotFound);
-    else
+    } else {
         service.setFixedAnswer(answer);
+    }
+    qputenv("ORVANTA_TEMPLATE_SERVICE", endpoint.toUtf8());
+    const auto restore = qScopeGuard([this] { qputenv("ORVANTA_TEMPLATE_SERVICE", service.endpoint().toUtf8()); });
     Designer d;
     QVERIFY(d.widget.loadTemplate(QString()));
     WindowScript script({ WindowScript::typeAndAccept(QStringLiteral("a@b.c")), WindowScript::typeAndAccept(QStringLiteral("N")),
                          [](QWidget *box) {
                              QVERIFY(!box->parentWidget());
-                             QCOMPARE(qobject_cast<QMessageBox *>(box)->textFormat(), Qt::PlainText);
+                             auto *message = qobject_cast<QMessageBox *>(box);
+                             QCOMPARE(message->textFormat(), Qt::PlainText);
+                             QCOMPARE(message->defaultButton(), message->button(QMessageBox::Ok));
                              WindowScript::press(QStringLiteral("OK"))(box);
                          } });
     d.click("saveTemplate_btn");

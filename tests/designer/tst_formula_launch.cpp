@@ -18,6 +18,8 @@
 #include "textview.h"
 
 #include <QDialogButtonBox>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -282,6 +284,7 @@ private slots:
     void tolvarTextExpression();
     void tolvarTextOpensItsValue();
     void editorOfAnInactiveWindow();
+    void fieldTheTableShows();
     void tolvarBarcodeType_data();
     void tolvarBarcodeType();
     void tolvarStoredBarcodeFormula();
@@ -367,6 +370,36 @@ void TestFormulaLaunch::editorOfAnInactiveWindow()
     designer.press(2, valueColumn);
     designer.press(0, 0);
     QCOMPARE(designer.text(QStringLiteral("Price"))->record().value(), priceExpression);
+}
+
+// Two fields selected and moved with an arrow key: the table then shows the one moved last,
+// which need not be the first of the scene's selection. The formula goes to the field whose
+// "Value" was pressed, the one the table shows, and the other keeps its value.
+void TestFormulaLaunch::fieldTheTableShows()
+{
+    Designer designer(tolvarTemplate());
+    QVERIFY(designer.select(QStringLiteral("Title")));
+    auto *view = designer.holder.findChild<QGraphicsView *>(QStringLiteral("graphicsView"));
+    QGraphicsItem *price = designer.field(QStringLiteral("Price"));
+    view->ensureVisible(price);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      view->mapFromScene(price->sceneBoundingRect().center()));
+    QCOMPARE(view->scene()->selectedItems().size(), 2);
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(designer.text(QStringLiteral("Title"))->record().left(), 3);
+    QCOMPARE(designer.text(QStringLiteral("Price"))->record().left(), 31);
+    const QString shown = designer.model()->items().at(designer.table()->rootIndex().row())->name();
+    const QString other = shown == QLatin1String("Title") ? QStringLiteral("Price") : QStringLiteral("Title");
+    const QString otherBefore = state(designer.field(other));
+    auto seen = onDialog([](QWidget *d) {
+        QVERIFY(choose(list(d, "ValueTableComboBox"), QStringLiteral("Item")));
+        QVERIFY(choose(list(d, "ValueFieldComboBox"), QStringLiteral("Colour")));
+        QVERIFY(click(button(d, "OkBtn")));
+    });
+    designer.press(valueRow, valueColumn);
+    QCOMPARE(seen->className, QStringLiteral("TolvarRecordDesigner"));
+    QCOMPARE(designer.text(shown)->record().value(), QStringLiteral("Item.F5"));
+    QCOMPARE(state(designer.field(other)), otherBefore);
 }
 
 void TestFormulaLaunch::tolvarBarcodeType_data()

@@ -65,8 +65,8 @@ bool WindowScript::waitFinished(int timeoutMs) const
 void WindowScript::look()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    // A window whose step is still running is never a new window: its step may have closed a
-    // dialog of its own and not yet opened the next (a slow build delivers the timer between).
+    // A window whose step has not returned is that step's to work: it shows again between two
+    // windows the step opens (the designer between the upload's questions), and is no new one.
     if (!modal || !modal->isVisible() || busy.contains(modal)) {
         idle.invalidate();
         return;
