@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <cstring>
 
 using namespace rendering;
 
@@ -54,7 +55,69 @@ Qt::Alignment textAlignment(int orientation, labels::TextRecord::HAlign align, l
     return flags;
 }
 
+// Index 0 white, 1 black: the table of Qt's own 1-bit conversion, which the label has always had.
+QVector<QRgb> monoLabelColours()
+{
+    return {qRgb(255, 255, 255), qRgb(0, 0, 0)};
+}
+
+// Paints a field image onto the 1-bit label (bit 1 black) when every dot of it is opaque black,
+// opaque white or wholly transparent: those dots come out of the grey canvas and its threshold
+// unchanged, so painting them bit by bit gives the same label. Any other dot (a grey, partial
+// alpha, a colour) leaves the decision to the grey canvas's rounding: false, the label part
+// painted.
+bool paintPlainField(QImage &label, const QImage &field, const QPoint &at)
+{
+    const QImage::Format format = field.format();
+    if (format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied
+        && format != QImage::Format_RGB32)
+        return false;
+    if (field.devicePixelRatio() != 1.0)
+        return false;
+    const QRect area = QRect(at, field.size()).intersected(label.rect());
+    if (area.isEmpty())
+        return true;
+    // A premultiplied dot without alpha has no colour; one that has is not transparent.
+    const QRgb clear = format == QImage::Format_ARGB32_Premultiplied ? 0u : 0x00FFFFFFu;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb *src = reinterpret_cast<const QRgb *>(field.constScanLine(y - at.y())) + (area.left() - at.x());
+        uchar *dst = label.scanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x, ++src) {
+            const QRgb dot = *src;
+            const uchar bit = uchar(0x80u >> (x & 7));
+            if (dot == 0xFF000000u)
+                dst[x >> 3] |= bit;
+            else if (dot == 0xFFFFFFFFu)
+                dst[x >> 3] &= uchar(~bit);
+            else if ((dot & ~clear) != 0u)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+// The label as it has always been composed: every field painted in turn onto a white ARGB4444
+// canvas, which Qt's threshold turns into the 1-bit label. Its 4-bit rounding decides grey and
+// half-transparent dots.
+QImage composeOnGreyCanvas(const QVector<PlacedField> &fields, int w, int h)
+{
+    QImage canvas(w, h, QImage::Format_ARGB4444_Premultiplied);
+    if (canvas.isNull())
+        return canvas;
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const PlacedField &field : fields) {
+        painter.save();
+        painter.setClipRect(QRect(field.at, field.image.size()));
+        painter.drawImage(field.at, field.image);
+        painter.restore();
+    }
+    painter.end();
+    return canvas.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+}
 
 QString defaultFontFamily()
 {
@@ -338,19 +401,19 @@ QImage LabelRenderer::renderLabel(const labels::Formatting &tmpl, const labels::
     if ((canvasW > 0 && canvasH > 0 && !fitsImageLimits(canvasW, canvasH)))
         return fail(QObject::tr("Label size %1 x %2 mm is too large to print").arg(m_width).arg(m_height));
 
+    // The 1-bit label, white; the fields are painted onto it directly when they allow it.
     QImage canvas;
     if (canvasW > 0 && canvasH > 0) {
-        canvas = QImage(canvasW, canvasH, QImage::Format_ARGB4444_Premultiplied);
+        canvas = QImage(canvasW, canvasH, QImage::Format_Mono);
         if (canvas.isNull())
             return fail(QObject::tr("Label size %1 x %2 mm is too large to print").arg(m_width).arg(m_height));
-        canvas.fill(Qt::white);
-    }
-    QPainter painter;
-    if (!canvas.isNull()) {
-        painter.begin(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing, false);
+        canvas.setColorTable(monoLabelColours());
+        // Padding bits included, as Qt's conversion leaves them (QImage::fill keeps them).
+        std::memset(canvas.bits(), 0, size_t(canvas.sizeInBytes()));
     }
 
+    QVector<PlacedField> fields;
+    bool plain = true;
     bool hasData = false;
     for (const labels::RecordEntry &entry : tmpl.records()) {
         const QSharedPointer<labels::AbstractRecord> record = entry.record();
@@ -376,23 +439,26 @@ QImage LabelRenderer::renderLabel(const labels::Formatting &tmpl, const labels::
             continue;
         }
         const auto *placed = static_cast<const labels::BaseRecord *>(record.data());
-        const QRect rect = placeOnLabel(*placed, image.width(), image.height());
-        if (painter.isActive()) {
-            painter.save();
-            painter.setClipRect(rect);
-            painter.drawImage(rect.topLeft(), image);
-            painter.restore();
+        const QPoint at = placeOnLabel(*placed, image.width(), image.height()).topLeft();
+        if (!canvas.isNull()) {
+            // Painted as it comes while every field so far has been plain; the rest are kept
+            // for the generic composition should a later field need it.
+            if (plain)
+                plain = paintPlainField(canvas, image, at);
+            fields.append({image, at});
         }
         hasData = true;
     }
-    if (painter.isActive())
-        painter.end();
 
     if (!hasData)
         return fail(QObject::tr("No data for printing"));
     if (canvas.isNull())
         return fail(QObject::tr("Label size %1 x %2 mm is invalid").arg(m_width).arg(m_height));
-    QImage result = canvas.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    if (!plain) {
+        canvas = composeOnGreyCanvas(fields, canvasW, canvasH);
+        if (canvas.isNull())
+            return fail(QObject::tr("Label size %1 x %2 mm is too large to print").arg(m_width).arg(m_height));
+    }
     m_fitStackedSegments = false;
-    return result;
+    return canvas;
 }
