@@ -10,20 +10,31 @@ namespace {
 // One row as run lengths of alternating colours, white first; every row ends white.
 void encodeRow(QByteArray &out, const uchar *row, int dots)
 {
+    // Written in place: every dot ends at most one length, and the row adds at most two more.
+    const int start = out.size();
+    out.resize(start + dots + 2);
+    char *const begin = out.data() + start;
+    char *o = begin;
     bool black = false;
     int length = 0;
     int limit = 127; // the first length of a row stays below 128
     for (int x = 0; x < dots; ++x) {
+        // Eight dots of the run's colour that cannot reach its limit count at once.
+        if ((x & 7) == 0 && x + 8 <= dots && length + 8 < limit && row[x / 8] == (black ? 0xFF : 0x00)) {
+            length += 8;
+            x += 7;
+            continue;
+        }
         const bool dot = row[x / 8] & (0x80 >> (x % 8));
         if (dot == black) {
             if (++length == limit) {
-                out.append(char(length));
+                *o++ = char(length);
                 limit = 255;
                 black = !black;
                 length = 0;
             }
         } else {
-            out.append(char(length));
+            *o++ = char(length);
             limit = 255;
             black = !black;
             length = 1;
@@ -31,11 +42,12 @@ void encodeRow(QByteArray &out, const uchar *row, int dots)
     }
     // A white run that reached the limit on the last dot already ends the row; an empty black
     // run and its closing 0 after it would be read as the start of the next row.
-    if (length == 0 && black)
-        return;
-    out.append(char(length));
-    if (black)
-        out.append('\0');
+    if (!(length == 0 && black)) {
+        *o++ = char(length);
+        if (black)
+            *o++ = '\0';
+    }
+    out.resize(start + int(o - begin));
 }
 
 QString setupLine(const char *key, const QString &value = QString())
