@@ -68,6 +68,58 @@ double textHeight(const QString &text, int pointSize, float d)
     return painter.boundingRect(QRectF(0, 0, 1, 1), text, QTextOption()).height();
 }
 
+// The columns of a matrix record: its type, zint's symbology, value, resolution, box and turn.
+void addMatrixRecordColumns()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("symbology");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<int>("orientation");
+}
+
+struct MatrixCase
+{
+    int type;
+    int symbology;
+    QString value;
+    int dpi;
+    int width;
+    double height;
+    int orientation;
+};
+
+// The current row's matrix record columns.
+MatrixCase fetchMatrixCase()
+{
+    QFETCH(int, type);
+    QFETCH(int, symbology);
+    QFETCH(QString, value);
+    QFETCH(int, dpi);
+    QFETCH(int, width);
+    QFETCH(double, height);
+    QFETCH(int, orientation);
+    return {type, symbology, value, dpi, width, height, orientation};
+}
+
+// zint's dump of the row's value and the renderer's image of its record (bounds ignored, no
+// text); the error text when either fails.
+QString dumpAndDraw(const MatrixCase &row, QStringList &dump, QImage &image)
+{
+    QString error;
+    dump = barcodetest::zintDump(row.symbology, row.value, &error);
+    if (dump.isEmpty())
+        return error;
+    LabelRenderer renderer;
+    barcodetest::setResolution(renderer, row.dpi);
+    renderer.setIgnoreBounds(true);
+    image = renderer.renderBarcode(labels::LabelData(), barcodetest::record(row.type, row.value, row.width, row.height,
+                                                                            false, 8, row.orientation));
+    return image.isNull() ? renderer.errorString() : QString();
+}
+
 } // namespace
 
 class TestBarcodeGeometry : public QObject
@@ -319,13 +371,7 @@ void TestBarcodeGeometry::eanGivenWidthWithoutText()
 
 void TestBarcodeGeometry::matrixModules_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<int>("symbology");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<int>("dpi");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<double>("height");
-    QTest::addColumn<int>("orientation");
+    addMatrixRecordColumns();
     QTest::addColumn<int>("mw");
     QTest::addColumn<int>("mh");
     QTest::addColumn<int>("rowUnits");
@@ -352,26 +398,17 @@ void TestBarcodeGeometry::matrixModules_data()
 
 void TestBarcodeGeometry::matrixModules()
 {
-    QFETCH(int, type);
-    QFETCH(int, symbology);
-    QFETCH(QString, value);
-    QFETCH(int, dpi);
-    QFETCH(int, width);
-    QFETCH(double, height);
-    QFETCH(int, orientation);
+    const MatrixCase row = fetchMatrixCase();
+    const int type = row.type;
+    const int orientation = row.orientation;
     QFETCH(int, mw);
     QFETCH(int, mh);
     QFETCH(int, rowUnits);
 
-    QString error;
-    const QStringList dump = barcodetest::zintDump(symbology, value, &error);
-    QVERIFY2(!dump.isEmpty(), qPrintable(error));
-    LabelRenderer renderer;
-    barcodetest::setResolution(renderer, dpi);
-    renderer.setIgnoreBounds(true);
-    const QImage image = renderer.renderBarcode(
-        labels::LabelData(), barcodetest::record(type, value, width, height, false, 8, orientation));
-    QVERIFY2(!image.isNull(), qPrintable(renderer.errorString()));
+    QStringList dump;
+    QImage image;
+    const QString error = dumpAndDraw(row, dump, image);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     const QImage up = barcodetest::upright(image, orientation);
     const int rowHeight = mh * rowUnits;
     QCOMPARE(up.height(), dump.size() * rowHeight);
@@ -402,13 +439,7 @@ void TestBarcodeGeometry::matrixModules()
 
 void TestBarcodeGeometry::matrixDotsModuleByModule_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<int>("symbology");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<int>("dpi");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<double>("height");
-    QTest::addColumn<int>("orientation");
+    addMatrixRecordColumns();
 
     const QString link = QStringLiteral("https://example.com/p/104711?lot=L004711");
     for (int orientation : {0, 90, 180, 270}) {
@@ -433,23 +464,14 @@ void TestBarcodeGeometry::matrixDotsModuleByModule_data()
 // it was drawn so, whichever way the renderer paints it now.
 void TestBarcodeGeometry::matrixDotsModuleByModule()
 {
-    QFETCH(int, type);
-    QFETCH(int, symbology);
-    QFETCH(QString, value);
-    QFETCH(int, dpi);
-    QFETCH(int, width);
-    QFETCH(double, height);
-    QFETCH(int, orientation);
+    const MatrixCase row = fetchMatrixCase();
+    const int type = row.type;
+    const int orientation = row.orientation;
 
-    QString error;
-    const QStringList dump = barcodetest::zintDump(symbology, value, &error);
-    QVERIFY2(!dump.isEmpty(), qPrintable(error));
-    LabelRenderer renderer;
-    barcodetest::setResolution(renderer, dpi);
-    renderer.setIgnoreBounds(true);
-    const QImage image = renderer.renderBarcode(
-        labels::LabelData(), barcodetest::record(type, value, width, height, false, 8, orientation));
-    QVERIFY2(!image.isNull(), qPrintable(renderer.errorString()));
+    QStringList dump;
+    QImage image;
+    const QString error = dumpAndDraw(row, dump, image);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 
     const bool across = orientation == 90 || orientation == 270;
     const int SW = across ? image.height() : image.width();
