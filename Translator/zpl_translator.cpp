@@ -85,8 +85,9 @@ void appendRow(QByteArray &out, const char *hex, int n)
         } else if (j == n && c == '1') {
             *o++ = '!';
         } else if (run <= 2) {
-            std::memcpy(o, hex + i, size_t(run));
-            o += run;
+            *o++ = c;
+            if (run == 2)
+                *o++ = c;
         } else {
             o = writeRepeat(o, run, c);
         }

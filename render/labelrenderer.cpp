@@ -14,6 +14,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace rendering;
 
 namespace {
@@ -61,6 +65,66 @@ QVector<QRgb> monoLabelColours()
     return {qRgb(255, 255, 255), qRgb(0, 0, 0)};
 }
 
+// Sorts count dots that fall on one label byte from bit first on (0 the most significant): each
+// black dot sets its bit in black, each white one in white, clear dots neither. False when a dot
+// is neither opaque black, opaque white nor clear (a clear dot has no bit outside clear).
+bool sortDots(const QRgb *src, int count, int first, QRgb clear, uchar &black, uchar &white)
+{
+    for (int k = 0; k < count; ++k) {
+        const QRgb dot = src[k];
+        if ((dot & ~clear) == 0u)
+            continue;
+        const uchar bit = uchar(0x80u >> (first + k));
+        if (dot == 0xFF000000u)
+            black |= bit;
+        else if (dot == 0xFFFFFFFFu)
+            white |= bit;
+        else
+            return false;
+    }
+    return true;
+}
+
+// The same for the eight dots of a whole label byte, four at a time where the processor can.
+bool sortEightDots(const QRgb *src, QRgb clear, uchar &black, uchar &white)
+{
+#if defined(__SSE2__)
+    // Lane k's comparison lands on bit k; the label's bit for dot k is 7 - k.
+    struct Reversed
+    {
+        uchar bits[256];
+        Reversed()
+        {
+            for (int b = 0; b < 256; ++b) {
+                uchar r = 0;
+                for (int k = 0; k < 8; ++k)
+                    r = uchar(r | (((b >> k) & 1) << (7 - k)));
+                bits[b] = r;
+            }
+        }
+    };
+    static const Reversed reversed;
+    const __m128i blackDot = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i whiteDot = _mm_set1_epi32(-1);
+    const __m128i visibleBits = _mm_set1_epi32(int(~clear));
+    const __m128i zero = _mm_setzero_si128();
+    const auto lanes = [](__m128i equal) { return _mm_movemask_ps(_mm_castsi128_ps(equal)); };
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4));
+    const int isBlack = lanes(_mm_cmpeq_epi32(low, blackDot)) | lanes(_mm_cmpeq_epi32(high, blackDot)) << 4;
+    const int isWhite = lanes(_mm_cmpeq_epi32(low, whiteDot)) | lanes(_mm_cmpeq_epi32(high, whiteDot)) << 4;
+    const int isClear = lanes(_mm_cmpeq_epi32(_mm_and_si128(low, visibleBits), zero))
+                        | lanes(_mm_cmpeq_epi32(_mm_and_si128(high, visibleBits), zero)) << 4;
+    if ((isBlack | isWhite | isClear) != 0xFF)
+        return false;
+    black = reversed.bits[isBlack];
+    white = reversed.bits[isWhite];
+    return true;
+#else
+    return sortDots(src, 8, 0, clear, black, white);
+#endif
+}
+
 // Paints a field image onto the 1-bit label (bit 1 black) when every dot of it is opaque black,
 // opaque white or wholly transparent: those dots come out of the grey canvas and its threshold
 // unchanged, so painting them bit by bit gives the same label. Any other dot (a grey, partial
@@ -79,18 +143,30 @@ bool paintPlainField(QImage &label, const QImage &field, const QPoint &at)
         return true;
     // A premultiplied dot without alpha has no colour; one that has is not transparent.
     const QRgb clear = format == QImage::Format_ARGB32_Premultiplied ? 0u : 0x00FFFFFFu;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const QRgb *src = reinterpret_cast<const QRgb *>(field.constScanLine(y - at.y())) + (area.left() - at.x());
-        uchar *dst = label.scanLine(y);
-        for (int x = area.left(); x <= area.right(); ++x, ++src) {
-            const QRgb dot = *src;
-            const uchar bit = uchar(0x80u >> (x & 7));
-            if (dot == 0xFF000000u)
-                dst[x >> 3] |= bit;
-            else if (dot == 0xFFFFFFFFu)
-                dst[x >> 3] &= uchar(~bit);
-            else if ((dot & ~clear) != 0u)
+    const int fieldBpl = field.bytesPerLine();
+    const int labelBpl = label.bytesPerLine();
+    const uchar *fieldRow = field.constBits() + qint64(area.top() - at.y()) * fieldBpl;
+    uchar *labelRow = label.bits() + qint64(area.top()) * labelBpl;
+    for (int y = area.top(); y <= area.bottom(); ++y, fieldRow += fieldBpl, labelRow += labelBpl) {
+        const QRgb *src = reinterpret_cast<const QRgb *>(fieldRow) + (area.left() - at.x());
+        // A label byte at a time: the field's dots in it make one mask of black dots and one
+        // of white ones.
+        int x = area.left();
+        while (x <= area.right()) {
+            const int end = qMin(area.right() + 1, (x | 7) + 1);
+            const int count = end - x;
+            uchar black = 0;
+            uchar white = 0;
+            const bool sorted = count == 8 ? sortEightDots(src, clear, black, white)
+                                           : sortDots(src, count, x & 7, clear, black, white);
+            if (!sorted)
                 return false;
+            if (black | white) {
+                uchar &byte = labelRow[x >> 3];
+                byte = uchar((byte & ~white) | black);
+            }
+            x = end;
+            src += count;
         }
     }
     return true;
