@@ -89,36 +89,25 @@ bool sortDots(const QRgb *src, int count, int first, QRgb clear, uchar &black, u
 bool sortEightDots(const QRgb *src, QRgb clear, uchar &black, uchar &white)
 {
 #if defined(__SSE2__)
-    // Lane k's comparison lands on bit k; the label's bit for dot k is 7 - k.
-    struct Reversed
-    {
-        uchar bits[256];
-        Reversed()
-        {
-            for (int b = 0; b < 256; ++b) {
-                uchar r = 0;
-                for (int k = 0; k < 8; ++k)
-                    r = uchar(r | (((b >> k) & 1) << (7 - k)));
-                bits[b] = r;
-            }
-        }
-    };
-    static const Reversed reversed;
+    // The lanes in reverse, so that dot k's comparison lands on the label's bit 7 - k: the
+    // last four dots make bits 3 to 0, the first four bits 7 to 4.
     const __m128i blackDot = _mm_set1_epi32(int(0xFF000000u));
     const __m128i whiteDot = _mm_set1_epi32(-1);
     const __m128i visibleBits = _mm_set1_epi32(int(~clear));
     const __m128i zero = _mm_setzero_si128();
     const auto lanes = [](__m128i equal) { return _mm_movemask_ps(_mm_castsi128_ps(equal)); };
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4));
-    const int isBlack = lanes(_mm_cmpeq_epi32(low, blackDot)) | lanes(_mm_cmpeq_epi32(high, blackDot)) << 4;
-    const int isWhite = lanes(_mm_cmpeq_epi32(low, whiteDot)) | lanes(_mm_cmpeq_epi32(high, whiteDot)) << 4;
-    const int isClear = lanes(_mm_cmpeq_epi32(_mm_and_si128(low, visibleBits), zero))
-                        | lanes(_mm_cmpeq_epi32(_mm_and_si128(high, visibleBits), zero)) << 4;
+    const __m128i first = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src)),
+                                            _MM_SHUFFLE(0, 1, 2, 3));
+    const __m128i last = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4)),
+                                           _MM_SHUFFLE(0, 1, 2, 3));
+    const int isBlack = lanes(_mm_cmpeq_epi32(first, blackDot)) << 4 | lanes(_mm_cmpeq_epi32(last, blackDot));
+    const int isWhite = lanes(_mm_cmpeq_epi32(first, whiteDot)) << 4 | lanes(_mm_cmpeq_epi32(last, whiteDot));
+    const int isClear = lanes(_mm_cmpeq_epi32(_mm_and_si128(first, visibleBits), zero)) << 4
+                        | lanes(_mm_cmpeq_epi32(_mm_and_si128(last, visibleBits), zero));
     if ((isBlack | isWhite | isClear) != 0xFF)
         return false;
-    black = reversed.bits[isBlack];
-    white = reversed.bits[isWhite];
+    black = uchar(isBlack);
+    white = uchar(isWhite);
     return true;
 #else
     return sortDots(src, 8, 0, clear, black, white);
