@@ -3,39 +3,88 @@
 #include "commandwriter.h"
 #include "inkimage.h"
 
+#include <algorithm>
+
 namespace translators {
 
 namespace {
 
+// The first dot at or after x, before dots, that is not of the colour black; dots if none.
+int runEnd(const uchar *row, int x, int dots, bool black)
+{
+    const uchar other = black ? 0x00 : 0xFF; // a byte of dots all of the other colour
+    while (x < dots) {
+        // The bits of the other colour in x's byte, from x on.
+        const uint change = uint(row[x >> 3] ^ uchar(~other)) & (0xFFu >> (x & 7));
+        if (change) {
+#if defined(__GNUC__)
+            const int leading = __builtin_clz(change) - 24; // change holds 8 bits
+#else
+            int leading = 0;
+            while (!(change & (0x80u >> leading)))
+                ++leading;
+#endif
+            return std::min(dots, (x & ~7) + leading);
+        }
+        x = (x & ~7) + 8;
+    }
+    return dots;
+}
+
 // One row as run lengths of alternating colours, white first; every row ends white.
 void encodeRow(QByteArray &out, const uchar *row, int dots)
 {
+    // Written in place: every dot ends at most one length, and the row adds at most two more.
+    const int start = out.size();
+    out.resize(start + dots + 2);
+    char *const begin = out.data() + start;
+    char *o = begin;
     bool black = false;
     int length = 0;
     int limit = 127; // the first length of a row stays below 128
-    for (int x = 0; x < dots; ++x) {
-        const bool dot = row[x / 8] & (0x80 >> (x % 8));
-        if (dot == black) {
-            if (++length == limit) {
-                out.append(char(length));
-                limit = 255;
-                black = !black;
-                length = 0;
+    int x = 0;
+    while (x < dots) {
+        // A run of dots of one colour, as dot after dot would count it: a change of colour
+        // ends the length; a length that reaches its limit is sent and followed by an empty
+        // run of the other colour.
+        const bool colour = (row[x >> 3] & (0x80 >> (x & 7))) != 0;
+        const int next = runEnd(row, x, dots, colour);
+        int run = next - x;
+        x = next;
+        if (colour != black) {
+            *o++ = char(length);
+            limit = 255;
+            black = colour;
+            length = 1;
+            --run;
+        }
+        while (run > 0) {
+            const int room = limit - length;
+            if (run < room) {
+                length += run;
+                break;
             }
-        } else {
-            out.append(char(length));
+            run -= room;
+            *o++ = char(limit);
             limit = 255;
             black = !black;
-            length = 1;
+            length = 0;
+            if (run > 0) {
+                *o++ = '\0';
+                black = colour;
+                length = 1;
+                --run;
+            }
         }
     }
     // A white run that reached the limit on the last dot already ends the row; an empty black
     // run and its closing 0 after it would be read as the start of the next row.
-    if (length == 0 && black)
-        return;
-    out.append(char(length));
-    if (black)
-        out.append('\0');
+    if (!(length == 0 && black)) {
+        *o++ = char(length);
+        if (black)
+            *o++ = '\0';
+    }
+    out.resize(start + int(o - begin));
 }
 
 QString setupLine(const char *key, const QString &value = QString())

@@ -31,10 +31,13 @@ QByteArray EPL_Translator::translate(const QImage &label, PrintSettings settings
     out.append("N\r\n");
     out.append("GW0,0,").append(QByteArray::number(rowBytes)).append(',')
        .append(QByteArray::number(height)).append(',');
-    for (int y = 0; y < height; ++y) {
+    const int start = out.size();
+    out.resize(start + rowBytes * height);
+    char *dst = out.data() + start;
+    for (int y = 0; y < height; ++y, dst += rowBytes) {
         const uchar *row = canvas.constScanLine(y);
         for (int i = 0; i < rowBytes; ++i)
-            out.append(char(~row[i])); // EPL prints 0 bits
+            dst[i] = char(~row[i]); // EPL prints 0 bits
     }
     out.append("\r\n");
     out.append("P").append(QByteArray::number(settings.copies)).append("\r\n");

@@ -29,6 +29,20 @@ void clearTail(uchar *row, int width, int bytesPerLine)
         std::memset(row + from, 0, size_t(bytesPerLine - from));
 }
 
+// dst = ~src over n bytes, eight at a time.
+void invertBytes(uchar *dst, const uchar *src, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, src + i, sizeof word);
+        word = ~word;
+        std::memcpy(dst + i, &word, sizeof word);
+    }
+    for (; i < n; ++i)
+        dst[i] = uchar(~src[i]);
+}
+
 } // namespace
 
 QImage inkImage(const QImage &label)
@@ -44,11 +58,15 @@ QImage inkImage(const QImage &label)
         return out;
     out.setColorTable(inkTable());
     const int bpl = out.bytesPerLine();
-    for (int y = 0; y < out.height(); ++y) {
-        const uchar *src = mono.constScanLine(y);
-        uchar *dst = out.scanLine(y);
-        for (int i = 0; i < bpl; ++i)
-            dst[i] = oneIsInk ? src[i] : uchar(~src[i]);
+    const int sourceBpl = mono.bytesPerLine();
+    const uchar *src = mono.constBits();
+    uchar *dst = out.bits();
+    for (int y = 0; y < out.height(); ++y, src += sourceBpl, dst += bpl) {
+        if (oneIsInk) {
+            std::memcpy(dst, src, size_t(bpl));
+        } else {
+            invertBytes(dst, src, bpl);
+        }
         clearTail(dst, out.width(), bpl);
     }
     return out;

@@ -76,6 +76,11 @@ QByteArray serializeHeader(const PcxHeader &h)
 // single bytes that would read as a count.
 void encodeLine(QByteArray &out, const uchar *line, int size)
 {
+    // Written in place: a line takes at most two bytes for each of its bytes.
+    const int start = out.size();
+    out.resize(start + 2 * size);
+    char *const begin = out.data() + start;
+    char *o = begin;
     int i = 0;
     while (i < size) {
         const uchar value = line[i];
@@ -83,10 +88,11 @@ void encodeLine(QByteArray &out, const uchar *line, int size)
         while (i + count < size && count < 63 && line[i + count] == value)
             ++count;
         if (count > 1 || value >= 0xC0)
-            out.append(char(0xC0 | count));
-        out.append(char(value));
+            *o++ = char(0xC0 | count);
+        *o++ = char(value);
         i += count;
     }
+    out.resize(start + int(o - begin));
 }
 
 // Fills line with size bytes from [p, end); false when the data end first.

@@ -41,8 +41,25 @@ int offsetDots(int mm, float dotsPerMm, int max)
 // to whole units lies to the right of and below the turned label, past its end, where GH
 // expects whole units. Only the label's own rows are drawn: the canvas around a small label
 // on a large one is blank, written at once.
+// Every byte with its bits in the opposite order.
+struct BitReversal
+{
+    uchar bytes[256];
+    BitReversal()
+    {
+        for (int b = 0; b < 256; ++b) {
+            uchar r = 0;
+            for (int k = 0; k < 8; ++k)
+                r = uchar(r | (((b >> k) & 1) << (7 - k)));
+            bytes[b] = r;
+        }
+    }
+    uchar operator[](uchar b) const { return bytes[b]; }
+};
+
 QByteArray turnedGraphic(const QImage &label, int width, int height)
 {
+    static const BitReversal bitReversed;
     if (width <= 0 || height <= 0)
         return QByteArray();
     static const char hexDigits[] = "0123456789ABCDEF";
@@ -58,11 +75,27 @@ QByteArray turnedGraphic(const QImage &label, int width, int height)
         // Source row sy lands on row height - 1 - sy, dot x on width - 1 - x.
         const uchar *src = ink.constScanLine(sy);
         rowBytes.fill('\0');
-        for (int sx = 0; sx < inkWidth; ++sx) {
-            if (src[sx >> 3] & (0x80 >> (sx & 7))) {
-                const int x = width - 1 - sx;
-                row[x >> 3] |= uchar(0x80 >> (x & 7));
+        // A byte of eight dots from sx = 8i on, its bits reversed, holds dots x = p .. p + 7
+        // with p = width - 8 - 8i (most significant bit first); p < 0 only for the bits past
+        // the ink's width in its last byte, which are cleared.
+        for (int i = 0; 8 * i < inkWidth; ++i) {
+            uchar b = src[i];
+            const int valid = inkWidth - 8 * i;
+            if (valid < 8)
+                b &= uchar(0xFF << (8 - valid));
+            if (b == 0)
+                continue;
+            const uint reversed = bitReversed[b];
+            const int p = width - 8 - 8 * i;
+            if (p < 0) {
+                row[0] |= uchar(reversed << -p);
+                continue;
             }
+            const int q = p >> 3;
+            const int s = p & 7;
+            row[q] |= uchar(reversed >> s);
+            if (s && q + 1 < wb)
+                row[q + 1] |= uchar(reversed << (8 - s));
         }
         char *dst = hex.data() + 2 * wb * (height - 1 - sy);
         for (int i = 0; i < wb; ++i) {

@@ -6,6 +6,8 @@
 
 #include <QMap>
 
+#include <cstring>
+
 namespace translators {
 
 namespace {
@@ -20,45 +22,78 @@ QMap<int, char> buildRepeatCodes()
     return codes;
 }
 
-const char hexDigits[] = "0123456789ABCDEF";
+// The two hexadecimal digits of every byte, high digit first.
+struct HexPairs
+{
+    char digits[256][2];
+    HexPairs()
+    {
+        static const char hexDigits[] = "0123456789ABCDEF";
+        for (int b = 0; b < 256; ++b) {
+            digits[b][0] = hexDigits[b >> 4];
+            digits[b][1] = hexDigits[b & 0x0F];
+        }
+    }
+};
 
-// A run of count (3 or more) equal hexadecimal digits c.
-void appendRepeat(QByteArray &out, int count, char c)
+// The row's bytes as hexadecimal digits into hex (2 * bytes characters).
+void toHex(char *hex, const uchar *row, int bytes)
+{
+    static const HexPairs pairs;
+    for (int i = 0; i < bytes; ++i) {
+        hex[2 * i] = pairs.digits[row[i]][0];
+        hex[2 * i + 1] = pairs.digits[row[i]][1];
+    }
+}
+
+// A run of count (3 or more) equal hexadecimal digits c, written at out; returns the end. The
+// letters are those of zplRepeatCodes: 20, 40, ... 400 "g" to "z", then 1 to 19 "G" to "Y".
+char *writeRepeat(char *out, int count, char c)
 {
     while (count > 400) {
-        out.append('z').append(c);
+        *out++ = 'z';
+        *out++ = c;
         count -= 400;
     }
     const int r = count % 20;
     const int t = count - r;
     if (t)
-        out.append(zplRepeatCodes.value(t));
+        *out++ = char('g' + t / 20 - 1);
     if (r)
-        out.append(zplRepeatCodes.value(r));
-    out.append(c);
+        *out++ = char('G' + r - 1);
+    *out++ = c;
+    return out;
 }
 
-void appendRow(QByteArray &out, const QByteArray &hex)
+// Appends the compressed row of n digits. It is never longer than the digits: a run of 3 or
+// more takes fewer characters than it stands for, the last run one.
+void appendRow(QByteArray &out, const char *hex, int n)
 {
-    const int n = hex.size();
+    const int start = out.size();
+    out.resize(start + n);
+    char *const begin = out.data() + start;
+    char *o = begin;
     int i = 0;
     while (i < n) {
-        const char c = hex.at(i);
+        const char c = hex[i];
         int j = i + 1;
-        while (j < n && hex.at(j) == c)
+        while (j < n && hex[j] == c)
             ++j;
         const int run = j - i;
         if (j == n && c == '0') {
-            out.append(',');
+            *o++ = ',';
         } else if (j == n && c == '1') {
-            out.append('!');
+            *o++ = '!';
         } else if (run <= 2) {
-            out.append(hex.constData() + i, run);
+            *o++ = c;
+            if (run == 2)
+                *o++ = c;
         } else {
-            appendRepeat(out, run, c);
+            o = writeRepeat(o, run, c);
         }
         i = j;
     }
+    out.resize(start + int(o - begin));
 }
 
 } // namespace
@@ -94,31 +129,30 @@ QByteArray ZPL_Translator::translate(const QImage &label, PrintSettings settings
     const int total = bytesPerRow * rows;
     out << "^FO" << 0 << ',' << 0 << "^GFA," << total << ',' << total << ',' << bytesPerRow << ',';
 
+    // Rows are compared as bytes (equal bytes, equal digits); only a row that is written is
+    // turned into digits.
     QByteArray data;
-    QByteArray pending;
     QByteArray hex(2 * bytesPerRow, '0');
+    const uchar *pending = nullptr;
     int repeats = 0;
+    const auto flush = [&]() {
+        toHex(hex.data(), pending, bytesPerRow);
+        appendRow(data, hex.constData(), hex.size());
+        data.append(repeats, ':');
+    };
     for (int y = 0; y < rows; ++y) {
         const uchar *row = ink.constScanLine(y);
-        for (int i = 0; i < bytesPerRow; ++i) {
-            hex[2 * i] = hexDigits[row[i] >> 4];
-            hex[2 * i + 1] = hexDigits[row[i] & 0x0F];
-        }
-        if (y > 0 && hex == pending) {
+        if (pending && std::memcmp(row, pending, size_t(bytesPerRow)) == 0) {
             ++repeats;
             continue;
         }
-        if (y > 0) {
-            appendRow(data, pending);
-            data.append(repeats, ':');
-        }
-        pending = hex;
+        if (pending)
+            flush();
+        pending = row;
         repeats = 0;
     }
-    if (rows > 0) {
-        appendRow(data, pending);
-        data.append(repeats, ':');
-    }
+    if (pending)
+        flush();
     out.raw(data);
     out << "^PQ" << settings.copies << ",0,0,Y^XZ";
     out.endl();

@@ -270,7 +270,7 @@ struct StageFixture
     const translators::AbstractTranslator *translator = nullptr;
     translators::PrintSettings settings;
 
-    StageFixture(int dpi, int labelCount = 100)
+    StageFixture(int dpi, int labelCount = 100, const QString &language = QStringLiteral("ZPL"))
     {
         TemplateReader reader;
         reader.read(QString::fromUtf8(PrintRoadRequest::xml(labelCount)), tmpl, labels);
@@ -278,7 +278,7 @@ struct StageFixture
         renderer.setDotsPerMm(dotsPerMm);
         renderer.setWidth(tmpl.width());
         renderer.setHeight(tmpl.height());
-        translator = translators::createTranslator(QStringLiteral("ZPL"), QString());
+        translator = translators::createTranslator(language, QString());
         // The driver's defaults: every value the translators clamp is unset.
         settings.widthMm = tmpl.width();
         settings.heightMm = tmpl.height();
@@ -327,9 +327,9 @@ void stageRowCanvas(benchmark::State &state, int dpi)
     setLabelCounters(state, 1);
 }
 
-void stageTranslate(benchmark::State &state, int dpi)
+void stageTranslate(benchmark::State &state, int dpi, const QString &language)
 {
-    StageFixture f(dpi);
+    StageFixture f(dpi, 100, language);
     QList<QImage> rows;
     for (int i = 0; i < 16; ++i) {
         QImage canvas(f.settings.widthDots, f.settings.heightDots, QImage::Format_Mono);
@@ -440,8 +440,10 @@ void registerBenchmarks()
         const QString suffix = QStringLiteral("/%1dpi").arg(dpi);
         stage(QStringLiteral("renderLabel") + suffix, stageRenderLabel, dpi);
         stage(QStringLiteral("rowCanvas") + suffix, stageRowCanvas, dpi);
-        stage(QStringLiteral("translateZPL") + suffix, stageTranslate, dpi);
+        stage(QStringLiteral("translateZPL") + suffix, stageTranslate, dpi, QStringLiteral("ZPL"));
     }
+    for (const char *language : otherLanguages)
+        stage(QStringLiteral("translate%1/203dpi").arg(QLatin1String(language)), stageTranslate, 203, QLatin1String(language));
     stage(QStringLiteral("newRenderer"), stageNewRenderer);
     stage(QStringLiteral("printerIsOnline"), stagePrinterIsOnline);
     stage(QStringLiteral("printerPrint/203dpi"), stagePrinterPrint, PrintStage::OnItsOwn);

@@ -12,6 +12,11 @@
 #include <QTransform>
 
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace rendering;
 
@@ -54,7 +59,130 @@ Qt::Alignment textAlignment(int orientation, labels::TextRecord::HAlign align, l
     return flags;
 }
 
+// Index 0 white, 1 black: the table of Qt's own 1-bit conversion, which the label has always had.
+QVector<QRgb> monoLabelColours()
+{
+    return {qRgb(255, 255, 255), qRgb(0, 0, 0)};
+}
+
+// Sorts count dots that fall on one label byte from bit first on (0 the most significant): each
+// black dot sets its bit in black, each white one in white, clear dots neither. False when a dot
+// is neither opaque black, opaque white nor clear (a clear dot has no bit outside clear).
+bool sortDots(const QRgb *src, int count, int first, QRgb clear, uchar &black, uchar &white)
+{
+    for (int k = 0; k < count; ++k) {
+        const QRgb dot = src[k];
+        if ((dot & ~clear) == 0u)
+            continue;
+        const uchar bit = uchar(0x80u >> (first + k));
+        if (dot == 0xFF000000u)
+            black |= bit;
+        else if (dot == 0xFFFFFFFFu)
+            white |= bit;
+        else
+            return false;
+    }
+    return true;
+}
+
+// The same for the eight dots of a whole label byte, four at a time where the processor can.
+bool sortEightDots(const QRgb *src, QRgb clear, uchar &black, uchar &white)
+{
+#if defined(__SSE2__)
+    // The lanes in reverse, so that dot k's comparison lands on the label's bit 7 - k: the
+    // last four dots make bits 3 to 0, the first four bits 7 to 4.
+    const __m128i blackDot = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i whiteDot = _mm_set1_epi32(-1);
+    const __m128i visibleBits = _mm_set1_epi32(int(~clear));
+    const __m128i zero = _mm_setzero_si128();
+    const auto lanes = [](__m128i equal) { return _mm_movemask_ps(_mm_castsi128_ps(equal)); };
+    const __m128i first = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src)),
+                                            _MM_SHUFFLE(0, 1, 2, 3));
+    const __m128i last = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4)),
+                                           _MM_SHUFFLE(0, 1, 2, 3));
+    const int isBlack = lanes(_mm_cmpeq_epi32(first, blackDot)) << 4 | lanes(_mm_cmpeq_epi32(last, blackDot));
+    const int isWhite = lanes(_mm_cmpeq_epi32(first, whiteDot)) << 4 | lanes(_mm_cmpeq_epi32(last, whiteDot));
+    const int isClear = lanes(_mm_cmpeq_epi32(_mm_and_si128(first, visibleBits), zero)) << 4
+                        | lanes(_mm_cmpeq_epi32(_mm_and_si128(last, visibleBits), zero));
+    if ((isBlack | isWhite | isClear) != 0xFF)
+        return false;
+    black = uchar(isBlack);
+    white = uchar(isWhite);
+    return true;
+#else
+    return sortDots(src, 8, 0, clear, black, white);
+#endif
+}
+
+// Paints a field image onto the 1-bit label (bit 1 black) when every dot of it is opaque black,
+// opaque white or wholly transparent: those dots come out of the grey canvas and its threshold
+// unchanged, so painting them bit by bit gives the same label. Any other dot (a grey, partial
+// alpha, a colour) leaves the decision to the grey canvas's rounding: false, the label part
+// painted.
+bool paintPlainField(QImage &label, const QImage &field, const QPoint &at)
+{
+    const QImage::Format format = field.format();
+    if (format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied
+        && format != QImage::Format_RGB32)
+        return false;
+    if (field.devicePixelRatio() != 1.0)
+        return false;
+    const QRect area = QRect(at, field.size()).intersected(label.rect());
+    if (area.isEmpty())
+        return true;
+    // A premultiplied dot without alpha has no colour; one that has is not transparent.
+    const QRgb clear = format == QImage::Format_ARGB32_Premultiplied ? 0u : 0x00FFFFFFu;
+    const int fieldBpl = field.bytesPerLine();
+    const int labelBpl = label.bytesPerLine();
+    const uchar *fieldRow = field.constBits() + qint64(area.top() - at.y()) * fieldBpl;
+    uchar *labelRow = label.bits() + qint64(area.top()) * labelBpl;
+    for (int y = area.top(); y <= area.bottom(); ++y, fieldRow += fieldBpl, labelRow += labelBpl) {
+        const QRgb *src = reinterpret_cast<const QRgb *>(fieldRow) + (area.left() - at.x());
+        // A label byte at a time: the field's dots in it make one mask of black dots and one
+        // of white ones.
+        int x = area.left();
+        while (x <= area.right()) {
+            const int end = qMin(area.right() + 1, (x | 7) + 1);
+            const int count = end - x;
+            uchar black = 0;
+            uchar white = 0;
+            const bool sorted = count == 8 ? sortEightDots(src, clear, black, white)
+                                           : sortDots(src, count, x & 7, clear, black, white);
+            if (!sorted)
+                return false;
+            if (black | white) {
+                uchar &byte = labelRow[x >> 3];
+                byte = uchar((byte & ~white) | black);
+            }
+            x = end;
+            src += count;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+// The label as it has always been composed: every field painted in turn onto a white ARGB4444
+// canvas, which Qt's threshold turns into the 1-bit label. Its 4-bit rounding decides grey and
+// half-transparent dots.
+QImage composeOnGreyCanvas(const QVector<PlacedField> &fields, int w, int h)
+{
+    QImage canvas(w, h, QImage::Format_ARGB4444_Premultiplied);
+    if (canvas.isNull())
+        return canvas;
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const PlacedField &field : fields) {
+        painter.save();
+        painter.setClipRect(QRect(field.at, field.image.size()));
+        painter.drawImage(field.at, field.image);
+        painter.restore();
+    }
+    painter.end();
+    return canvas.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+}
 
 QString defaultFontFamily()
 {
@@ -338,19 +466,19 @@ QImage LabelRenderer::renderLabel(const labels::Formatting &tmpl, const labels::
     if ((canvasW > 0 && canvasH > 0 && !fitsImageLimits(canvasW, canvasH)))
         return fail(QObject::tr("Label size %1 x %2 mm is too large to print").arg(m_width).arg(m_height));
 
+    // The 1-bit label, white; the fields are painted onto it directly when they allow it.
     QImage canvas;
     if (canvasW > 0 && canvasH > 0) {
-        canvas = QImage(canvasW, canvasH, QImage::Format_ARGB4444_Premultiplied);
+        canvas = QImage(canvasW, canvasH, QImage::Format_Mono);
         if (canvas.isNull())
             return fail(QObject::tr("Label size %1 x %2 mm is too large to print").arg(m_width).arg(m_height));
-        canvas.fill(Qt::white);
-    }
-    QPainter painter;
-    if (!canvas.isNull()) {
-        painter.begin(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing, false);
+        canvas.setColorTable(monoLabelColours());
+        // Padding bits included, as Qt's conversion leaves them (QImage::fill keeps them).
+        std::memset(canvas.bits(), 0, size_t(canvas.sizeInBytes()));
     }
 
+    QVector<PlacedField> fields;
+    bool plain = true;
     bool hasData = false;
     for (const labels::RecordEntry &entry : tmpl.records()) {
         const QSharedPointer<labels::AbstractRecord> record = entry.record();
@@ -376,23 +504,26 @@ QImage LabelRenderer::renderLabel(const labels::Formatting &tmpl, const labels::
             continue;
         }
         const auto *placed = static_cast<const labels::BaseRecord *>(record.data());
-        const QRect rect = placeOnLabel(*placed, image.width(), image.height());
-        if (painter.isActive()) {
-            painter.save();
-            painter.setClipRect(rect);
-            painter.drawImage(rect.topLeft(), image);
-            painter.restore();
+        const QPoint at = placeOnLabel(*placed, image.width(), image.height()).topLeft();
+        if (!canvas.isNull()) {
+            // Painted as it comes while every field so far has been plain; the rest are kept
+            // for the generic composition should a later field need it.
+            if (plain)
+                plain = paintPlainField(canvas, image, at);
+            fields.append({image, at});
         }
         hasData = true;
     }
-    if (painter.isActive())
-        painter.end();
 
     if (!hasData)
         return fail(QObject::tr("No data for printing"));
     if (canvas.isNull())
         return fail(QObject::tr("Label size %1 x %2 mm is invalid").arg(m_width).arg(m_height));
-    QImage result = canvas.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    if (!plain) {
+        canvas = composeOnGreyCanvas(fields, canvasW, canvasH);
+        if (canvas.isNull())
+            return fail(QObject::tr("Label size %1 x %2 mm is too large to print").arg(m_width).arg(m_height));
+    }
     m_fitStackedSegments = false;
-    return result;
+    return canvas;
 }

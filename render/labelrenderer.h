@@ -9,8 +9,10 @@
 #include "textrecord.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QVector>
 
 class ZintSymbol;
 
@@ -111,6 +113,18 @@ private:
     QString m_errorText;
     QString m_defaultFont;
 };
+
+// A field's image and where its top-left corner lies on the label, in dots.
+struct PlacedField
+{
+    QImage image;
+    QPoint at;
+};
+
+// The fields painted in turn onto a white ARGB4444 canvas of w by h dots and thresholded to a
+// Format_Mono label: how renderLabel composes a label whose fields hold dots other than opaque
+// black, opaque white and transparent. Null when the canvas cannot be allocated.
+QImage composeOnGreyCanvas(const QVector<PlacedField> &fields, int w, int h);
 
 // The first of "Arial", "Times New Roman", "Tahoma", "Sans Serif", "MS Shell Dlg 2" installed,
 // else the first family known, else an empty string.

@@ -8,8 +8,59 @@
 
 #include <zint.h>
 
+#include <algorithm>
+
 using namespace barcode;
 using namespace rendering;
+
+namespace {
+
+// Dots [x0, x1) by [y0, y1) of a symbol drawn upright in SW by SH dots.
+struct UprightBox
+{
+    int x0, x1, y0, y1;
+};
+
+// An interval [lo, hi) of the upright symbol along an axis of S dots, turned end for end. A
+// filled rectangle covers the dots whose centres it holds, so [lo, hi) lands on [S - hi, S - lo);
+// a rectangle outlined by the 1-dot pen covers its corner lines too, and a centre on an edge of
+// the turned outline falls to the other side: [S - hi + 1, S - lo + 1).
+void turnEndForEnd(int &lo, int &hi, int S, bool outlined)
+{
+    const int shift = outlined ? 1 : 0;
+    const int turnedLo = S - hi + shift;
+    hi = S - lo + shift;
+    lo = turnedLo;
+}
+
+// Sets to opaque black the dots that painting the upright box black, with the painter turned
+// to the orientation (90 by -90 degrees, 180, 270 by 90), covers in the image.
+void fillTurnedBox(QImage &image, int orientation, int SW, int SH, UprightBox box, bool outlined)
+{
+    int x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
+    if (orientation == 90) {
+        turnEndForEnd(x0, x1, SW, outlined);
+        std::swap(x0, y0);
+        std::swap(x1, y1);
+    } else if (orientation == 180) {
+        turnEndForEnd(x0, x1, SW, outlined);
+        turnEndForEnd(y0, y1, SH, outlined);
+    } else if (orientation == 270) {
+        turnEndForEnd(y0, y1, SH, outlined);
+        std::swap(x0, y0);
+        std::swap(x1, y1);
+    }
+    x0 = qMax(x0, 0);
+    y0 = qMax(y0, 0);
+    x1 = qMin(x1, image.width());
+    y1 = qMin(y1, image.height());
+    for (int y = y0; y < y1; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        std::fill(line + x0, line + qMax(x0, x1), qRgb(0, 0, 0));
+    }
+}
+
+} // namespace
 
 QImage LabelRenderer::renderCode16k(ZintSymbol &symbol, const labels::LabelData &data,
                                     const labels::BarcodeRecord &record)
@@ -69,10 +120,10 @@ QImage LabelRenderer::renderCode16k(ZintSymbol &symbol, const labels::LabelData 
     int y = S;
     for (int i = 0; i < rows; ++i) {
         const int rowHeight = k * symbol.rowHeight(i);
-        for (int c = 0; c < N; ++c) {
-            if (moduleIsSet(symbol, i, c))
-                painter.fillRect(Z + c * m, y, m, rowHeight, Qt::black);
-        }
+        forEachModuleRun(symbol, i, [&](int first, int count, bool dark) {
+            if (dark)
+                painter.fillRect(Z + first * m, y, count * m, rowHeight, Qt::black);
+        });
         // The separator bar above the row, across the symbol.
         painter.fillRect(Z, y - S, int(N * m), S, Qt::black);
         y += rowHeight + S;
@@ -195,28 +246,24 @@ QImage LabelRenderer::renderMatrixSymbol(ZintSymbol &symbol, const labels::Label
         return fail(QObject::tr("Field \"%1\" is too large").arg(record.fieldName()));
     if (!dataMatrix)
         image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(QBrush(Qt::black), 1));
-    painter.setBrush(QBrush(Qt::black));
-    turnPainter(painter, orientation, int(SW), int(SH));
+    // Filled straight into the image: the dots the painter covered for each module, with no
+    // painter call per module.
     int y = 0;
     for (int i = 0; i < symbol.rows(); ++i) {
         const int rowHeight = mh * symbol.rowHeight(i);
-        for (int c = 0; c < N; ++c) {
-            if (!moduleIsSet(symbol, i, c))
-                continue;
+        forEachModuleRun(symbol, i, [&](int first, int count, bool dark) {
+            if (!dark)
+                return;
             // QR Code and Data Matrix modules (at least 4 dots) are outlined with the 1-dot pen,
             // which makes each dark module a dot wider and taller; readers do not mind. PDF417
             // modules can be 1 dot wide, where that extra dot swallows every 1-dot light module
-            // and the symbol no longer reads: they cover exactly their pitch.
-            if (pdf)
-                painter.fillRect(int(c * mw), y, mw, rowHeight, Qt::black);
-            else
-                painter.drawRect(int(c * mw), y, mw, rowHeight);
-        }
+            // and the symbol no longer reads: they cover exactly their pitch. A run of modules
+            // as one rectangle covers the same dots as its modules one by one.
+            const int outline = pdf ? 0 : 1;
+            fillTurnedBox(image, orientation, int(SW), int(SH),
+                          {first * mw, (first + count) * mw + outline, y, y + rowHeight + outline}, outline == 1);
+        });
         y += rowHeight;
     }
-    painter.end();
     return image;
 }

@@ -228,10 +228,10 @@ QImage LabelRenderer::renderLinearBarcode(ZintSymbol &symbol, const labels::Labe
     const int o = int((W - N * m) / 2);
     const int x0 = itf ? o + 12 * m : o;
     const int barHeight = barLength(b, m);
-    for (int i = 0; i < symbol.width(); ++i) {
-        if (moduleIsSet(symbol, 0, i))
-            painter.fillRect(x0 + i * m, 0, m, barHeight, Qt::black);
-    }
+    forEachModuleRun(symbol, 0, [&](int first, int count, bool dark) {
+        if (dark)
+            painter.fillRect(x0 + first * m, 0, count * m, barHeight, Qt::black);
+    });
 
     if (itf) {
         // The bearer box, 2m thick, around bars and quiet zones.

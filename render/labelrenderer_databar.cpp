@@ -13,9 +13,13 @@ using namespace rendering;
 
 namespace {
 
-void fillModule(QPainter &painter, const ZintSymbol &symbol, int row, int column, int x, int y, int w, int h)
+// The dark and light modules of a row as rectangles m wide and h high from (x0, y): every
+// module is painted, so the band is wholly the row's. The bands of a symbol do not overlap.
+void fillModuleRow(QPainter &painter, const ZintSymbol &symbol, int row, int x0, int y, int m, int h)
 {
-    painter.fillRect(x, y, w, h, moduleIsSet(symbol, row, column) ? Qt::black : Qt::white);
+    forEachModuleRun(symbol, row, [&](int first, int count, bool dark) {
+        painter.fillRect(x0 + first * m, y, count * m, h, dark ? Qt::black : Qt::white);
+    });
 }
 
 // Data rows share the bar area; the bands of 3 separator rows between them are m high each.
@@ -23,14 +27,11 @@ void paintStackedLayout(QPainter &painter, const ZintSymbol &symbol, int x0, int
 {
     const int k = (symbol.rows() - 1) / 4;
     const int r = qMax(0, (area - 3 * k * m) / (k + 1));
-    for (int c = 0; c < symbol.width(); ++c) {
-        const int x = x0 + c * m;
-        for (int j = 0; j <= k; ++j)
-            fillModule(painter, symbol, 4 * j, c, x, j * (3 * m + r), m, r);
-        for (int g = 0; g < k; ++g) {
-            for (int i = 0; i < 3; ++i)
-                fillModule(painter, symbol, 4 * g + 1 + i, c, x, g * (3 * m + r) + r + i * m, m, m);
-        }
+    for (int j = 0; j <= k; ++j)
+        fillModuleRow(painter, symbol, 4 * j, x0, j * (3 * m + r), m, r);
+    for (int g = 0; g < k; ++g) {
+        for (int i = 0; i < 3; ++i)
+            fillModuleRow(painter, symbol, 4 * g + 1 + i, x0, g * (3 * m + r) + r + i * m, m, m);
     }
 }
 
@@ -113,19 +114,16 @@ QImage LabelRenderer::renderDataBar(ZintSymbol &symbol, const labels::LabelData 
         paintStackedLayout(painter, symbol, x0, m, A);
     } else if (stacked) {
         const int r = qMax(0, (A - 3 * m) / 2);
-        for (int c = 0; c < symbol.width(); ++c) {
-            const int x = x0 + c * m;
-            fillModule(painter, symbol, 0, c, x, 0, m, r);
-            for (int i = 1; i <= 3; ++i)
-                fillModule(painter, symbol, i, c, x, r + (i - 1) * m, m, m);
-            fillModule(painter, symbol, 4, c, x, r + 3 * m, m, r);
-        }
+        fillModuleRow(painter, symbol, 0, x0, 0, m, r);
+        for (int i = 1; i <= 3; ++i)
+            fillModuleRow(painter, symbol, i, x0, r + (i - 1) * m, m, m);
+        fillModuleRow(painter, symbol, 4, x0, r + 3 * m, m, r);
     } else {
         const int barHeight = barLength(A, m);
-        for (int c = 0; c < symbol.width(); ++c) {
-            if (moduleIsSet(symbol, 0, c))
-                painter.fillRect(x0 + c * m, 0, m, barHeight, Qt::black);
-        }
+        forEachModuleRun(symbol, 0, [&](int first, int count, bool dark) {
+            if (dark)
+                painter.fillRect(x0 + first * m, 0, count * m, barHeight, Qt::black);
+        });
     }
     if (hri) {
         painter.setFont(textFont(record.fontSize()));

@@ -124,8 +124,9 @@ bool fits(const QSizeF &size, const QRectF &box)
 // Dark and light modules of a symbol's row as rectangles m wide and b high from x on.
 void paintModules(QPainter &painter, const ZintSymbol &symbol, int x, int m, int b)
 {
-    for (int c = 0; c < symbol.width(); ++c)
-        painter.fillRect(x + c * m, 0, m, b, moduleIsSet(symbol, 0, c) ? Qt::black : Qt::white);
+    forEachModuleRun(symbol, 0, [&](int first, int count, bool dark) {
+        painter.fillRect(x + first * m, 0, count * m, b, dark ? Qt::black : Qt::white);
+    });
 }
 
 // Clipped to its box, the box filled white and the text drawn in it.

@@ -43,6 +43,23 @@ private:
 
 // True when the module at (row, column) is dark.
 bool moduleIsSet(const ZintSymbol &symbol, int row, int column);
+// Calls paint(first, count, dark) for each run of equal modules along a row, left to right:
+// one rectangle per run covers the dots of its modules' rectangles, in far fewer painter calls.
+template <typename Paint>
+void forEachModuleRun(const ZintSymbol &symbol, int row, Paint paint)
+{
+    const int width = symbol.width();
+    int first = 0;
+    while (first < width) {
+        const bool dark = moduleIsSet(symbol, row, first);
+        int end = first + 1;
+        while (end < width && moduleIsSet(symbol, row, end) == dark)
+            ++end;
+        paint(first, end - first, dark);
+        first = end;
+    }
+}
+
 // k times the sum of the row heights: the symbol's height in dots when each unit is k dots.
 qint64 rowHeightSum(const ZintSymbol &symbol, int k);
 

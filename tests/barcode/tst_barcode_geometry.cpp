@@ -68,6 +68,58 @@ double textHeight(const QString &text, int pointSize, float d)
     return painter.boundingRect(QRectF(0, 0, 1, 1), text, QTextOption()).height();
 }
 
+// The columns of a matrix record: its type, zint's symbology, value, resolution, box and turn.
+void addMatrixRecordColumns()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("symbology");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<int>("orientation");
+}
+
+struct MatrixCase
+{
+    int type;
+    int symbology;
+    QString value;
+    int dpi;
+    int width;
+    double height;
+    int orientation;
+};
+
+// The current row's matrix record columns.
+MatrixCase fetchMatrixCase()
+{
+    QFETCH(int, type);
+    QFETCH(int, symbology);
+    QFETCH(QString, value);
+    QFETCH(int, dpi);
+    QFETCH(int, width);
+    QFETCH(double, height);
+    QFETCH(int, orientation);
+    return {type, symbology, value, dpi, width, height, orientation};
+}
+
+// zint's dump of the row's value and the renderer's image of its record (bounds ignored, no
+// text); the error text when either fails.
+QString dumpAndDraw(const MatrixCase &row, QStringList &dump, QImage &image)
+{
+    QString error;
+    dump = barcodetest::zintDump(row.symbology, row.value, &error);
+    if (dump.isEmpty())
+        return error;
+    LabelRenderer renderer;
+    barcodetest::setResolution(renderer, row.dpi);
+    renderer.setIgnoreBounds(true);
+    image = renderer.renderBarcode(labels::LabelData(), barcodetest::record(row.type, row.value, row.width, row.height,
+                                                                            false, 8, row.orientation));
+    return image.isNull() ? renderer.errorString() : QString();
+}
+
 } // namespace
 
 class TestBarcodeGeometry : public QObject
@@ -84,6 +136,8 @@ private slots:
     void eanGivenWidthWithoutText();
     void matrixModules_data();
     void matrixModules();
+    void matrixDotsModuleByModule_data();
+    void matrixDotsModuleByModule();
     void code16kModules_data();
     void code16kModules();
     void stackedOmniRows();
@@ -317,13 +371,7 @@ void TestBarcodeGeometry::eanGivenWidthWithoutText()
 
 void TestBarcodeGeometry::matrixModules_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<int>("symbology");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<int>("dpi");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<double>("height");
-    QTest::addColumn<int>("orientation");
+    addMatrixRecordColumns();
     QTest::addColumn<int>("mw");
     QTest::addColumn<int>("mh");
     QTest::addColumn<int>("rowUnits");
@@ -350,26 +398,17 @@ void TestBarcodeGeometry::matrixModules_data()
 
 void TestBarcodeGeometry::matrixModules()
 {
-    QFETCH(int, type);
-    QFETCH(int, symbology);
-    QFETCH(QString, value);
-    QFETCH(int, dpi);
-    QFETCH(int, width);
-    QFETCH(double, height);
-    QFETCH(int, orientation);
+    const MatrixCase row = fetchMatrixCase();
+    const int type = row.type;
+    const int orientation = row.orientation;
     QFETCH(int, mw);
     QFETCH(int, mh);
     QFETCH(int, rowUnits);
 
-    QString error;
-    const QStringList dump = barcodetest::zintDump(symbology, value, &error);
-    QVERIFY2(!dump.isEmpty(), qPrintable(error));
-    LabelRenderer renderer;
-    barcodetest::setResolution(renderer, dpi);
-    renderer.setIgnoreBounds(true);
-    const QImage image = renderer.renderBarcode(
-        labels::LabelData(), barcodetest::record(type, value, width, height, false, 8, orientation));
-    QVERIFY2(!image.isNull(), qPrintable(renderer.errorString()));
+    QStringList dump;
+    QImage image;
+    const QString error = dumpAndDraw(row, dump, image);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     const QImage up = barcodetest::upright(image, orientation);
     const int rowHeight = mh * rowUnits;
     QCOMPARE(up.height(), dump.size() * rowHeight);
@@ -396,6 +435,83 @@ void TestBarcodeGeometry::matrixModules()
         QVERIFY2(transparent > 0, "Data Matrix light modules are transparent");
     else
         QCOMPARE(transparent, 0);
+}
+
+void TestBarcodeGeometry::matrixDotsModuleByModule_data()
+{
+    addMatrixRecordColumns();
+
+    const QString link = QStringLiteral("https://example.com/p/104711?lot=L004711");
+    for (int orientation : {0, 90, 180, 270}) {
+        for (int dpi : {203, 300, 600}) {
+            QTest::addRow("qrcode-%d-%ddpi", orientation, dpi)
+                << int(BarcodeRecord::QrCode) << BARCODE_QRCODE << link << dpi << 18 << 18.0 << orientation;
+            QTest::addRow("datamatrix-%d-%ddpi", orientation, dpi)
+                << int(BarcodeRecord::DataMatrix) << BARCODE_DATAMATRIX << "Lot 4711" << dpi << 15 << 15.0
+                << orientation;
+            QTest::addRow("pdf417-%d-%ddpi", orientation, dpi)
+                << int(BarcodeRecord::Pdf417) << BARCODE_PDF417 << "Lot 4711, use by 01.02.27" << dpi << -1 << 20.0
+                << orientation;
+        }
+        // Odd module sizes: a box a few dots wider than a whole number of modules.
+        QTest::addRow("qrcode-%d-odd", orientation)
+            << int(BarcodeRecord::QrCode) << BARCODE_QRCODE << "HELLO" << 300 << 13 << 13.0 << orientation;
+    }
+}
+
+// QR Code and Data Matrix modules outlined with the 1-dot pen, PDF417 modules filled to their
+// pitch, module by module from zint's dump on the turned painter: the dots the symbol had when
+// it was drawn so, whichever way the renderer paints it now.
+void TestBarcodeGeometry::matrixDotsModuleByModule()
+{
+    const MatrixCase row = fetchMatrixCase();
+    const int type = row.type;
+    const int orientation = row.orientation;
+
+    QStringList dump;
+    QImage image;
+    const QString error = dumpAndDraw(row, dump, image);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    const bool across = orientation == 90 || orientation == 270;
+    const int SW = across ? image.height() : image.width();
+    const int SH = across ? image.width() : image.height();
+    const bool pdf = type == BarcodeRecord::Pdf417;
+    // QR Code and Data Matrix symbols here are square. The dump's rows are whole hexadecimal
+    // digits: a PDF417 symbol is the widest N of the last four that divides the width.
+    int N = pdf ? dump.first().size() : dump.size();
+    while (pdf && N > dump.first().size() - 4 && SW % N != 0)
+        --N;
+    QCOMPARE(SW % N, 0);
+    QCOMPARE(SH % dump.size(), 0);
+    const int mw = SW / N;
+    const int rowHeight = SH / dump.size();
+
+    QImage expected(image.size(), QImage::Format_ARGB32);
+    expected.fill(type == BarcodeRecord::DataMatrix ? Qt::transparent : Qt::white);
+    QPainter painter(&expected);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QBrush(Qt::black), 1));
+    painter.setBrush(QBrush(Qt::black));
+    // Turned as the field is: 90 by -90 degrees, 180, 270 by 90.
+    if (orientation == 90)
+        painter.setTransform(QTransform(0, -1, 1, 0, 0, SW));
+    else if (orientation == 180)
+        painter.setTransform(QTransform(-1, 0, 0, -1, SW, SH));
+    else if (orientation == 270)
+        painter.setTransform(QTransform(0, 1, -1, 0, SH, 0));
+    for (int r = 0; r < dump.size(); ++r) {
+        for (int c = 0; c < N; ++c) {
+            if (dump.at(r).at(c) != QLatin1Char('1'))
+                continue;
+            if (pdf)
+                painter.fillRect(c * mw, r * rowHeight, mw, rowHeight, Qt::black);
+            else
+                painter.drawRect(c * mw, r * rowHeight, mw, rowHeight);
+        }
+    }
+    painter.end();
+    QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), expected);
 }
 
 void TestBarcodeGeometry::code16kModules_data()

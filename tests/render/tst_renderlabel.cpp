@@ -1,5 +1,6 @@
 #include "inkprobe.h"
 #include "labelrenderer.h"
+#include "rendersupport.h"
 #include "rfidrecord.h"
 #include "templatereader.h"
 
@@ -51,6 +52,72 @@ labels::Formatting labelOf(int w, int h, const QList<RecordEntry> &records)
     return tmpl;
 }
 
+// A label read from a template of the given records (XML) with one label of data.
+bool readLabel(const QString &width, const QString &height, const QString &records, labels::Formatting &tmpl,
+               LabelData &data)
+{
+    const QString xml = QStringLiteral("<Data><Formatting Width=\"%1\" Height=\"%2\" TemplateVersion=\"1.1\">%3"
+                                       "</Formatting><Labels><Label/></Labels></Data>").arg(width, height, records);
+    QList<LabelData> labelsRead;
+    TemplateReader reader;
+    if (!reader.read(xml, tmpl, labelsRead) || labelsRead.size() != 1)
+        return false;
+    data = labelsRead.first();
+    return true;
+}
+
+// True when every dot of the image is opaque black, opaque white or without alpha.
+bool holdsPlainDots(const QImage &image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb dot = argb.pixel(x, y);
+            if (qAlpha(dot) != 0 && dot != qRgb(0, 0, 0) && dot != qRgb(255, 255, 255))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The label as the renderer has long composed it, field by field on the grey canvas, from the
+// renderer's own field images; plain tells whether every field held plain dots only.
+QImage greyCanvasLabel(LabelRenderer &renderer, const labels::Formatting &tmpl, const LabelData &data, bool &plain)
+{
+    const float d = renderer.dotsPerMm();
+    QVector<PlacedField> fields;
+    plain = true;
+    for (const RecordEntry &entry : tmpl.records()) {
+        const auto record = entry.record();
+        QImage image;
+        if (entry.type() == RecordEntry::Text)
+            image = renderer.renderText(data, *static_cast<const TextRecord *>(record.data()));
+        else if (entry.type() == RecordEntry::Image)
+            image = renderer.renderImage(data, *static_cast<const ImageRecord *>(record.data()));
+        else if (entry.type() == RecordEntry::Barcode)
+            image = renderer.renderBarcode(data, *static_cast<const labels::BarcodeRecord *>(record.data()));
+        if (image.isNull())
+            continue;
+        plain = plain && holdsPlainDots(image);
+        const auto *placed = static_cast<const labels::BaseRecord *>(record.data());
+        fields.append({image, QPoint(rendering::mmToDots(placed->left(), d), rendering::mmToDots(placed->top(), d))});
+    }
+    return composeOnGreyCanvas(fields, rendering::mmToDots(tmpl.width(), d), rendering::mmToDots(tmpl.height(), d));
+}
+
+// A 1-bit PNG of w by h dots whose two colours are the given ones, with a checkerboard of
+// 3-dot squares in colour 1.
+QString twoColourPng(int w, int h, QRgb colour0, QRgb colour1)
+{
+    QImage image(w, h, QImage::Format_Mono);
+    image.setColorTable({colour0, colour1});
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, ((x / 3) + (y / 3)) % 2);
+    }
+    return base64(encode(image, "png"));
+}
+
 LabelData dataOf(const QList<FieldValue> &values)
 {
     LabelData data;
@@ -89,6 +156,8 @@ private slots:
     void sampleLabel();
     void absurdPositions_data();
     void absurdPositions();
+    void sameDotsAsGreyCanvas_data();
+    void sameDotsAsGreyCanvas();
 };
 
 // A new renderer's settings, and the single-precision factor of setDpi.
@@ -567,6 +636,110 @@ void TstRenderLabel::absurdPositions()
         QVERIFY(label.isNull());
         QCOMPARE(renderer.errorString(), error);
     }
+}
+
+
+void TstRenderLabel::sameDotsAsGreyCanvas_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<float>("dotsPerMm");
+    QTest::addColumn<bool>("ignoreBounds");
+    QTest::addColumn<bool>("plain"); // every field's dots opaque black, opaque white or clear
+
+    const QString text = QStringLiteral(
+        "<text fieldname=\"T%1\" static=\"true\" value=\"Lot 4711, 12.49\" left=\"%2\" top=\"%3\" width=\"30\" "
+        "height=\"8\" orientation=\"%4\" fontname=\"DejaVu Sans\" fontsize=\"9\" fontstyle=\"bold\" "
+        "border=\"left top right bottom\" borderwidth=\"2\" borderstyle=\"%5\"/>");
+    const auto image = [](const QString &png, int left, int top, int orientation) {
+        return QStringLiteral("<image fieldname=\"I\" static=\"true\" left=\"%1\" top=\"%2\" orientation=\"%3\" "
+                              "borderwidth=\"1\" borderstyle=\"solid\" value=\"%4\"/>")
+            .arg(left).arg(top).arg(orientation).arg(png);
+    };
+    const auto barcode = [](const QString &type, const QString &value, int orientation, const QString &size) {
+        return QStringLiteral("<barcode fieldname=\"B\" static=\"true\" type=\"%1\" value=\"%2\" left=\"2\" top=\"12\" "
+                              "%4 orientation=\"%3\" printhri=\"true\" fontsize=\"7\"/>")
+            .arg(type, value).arg(orientation).arg(size);
+    };
+    const QString blackWhite = twoColourPng(37, 23, qRgb(255, 255, 255), qRgb(0, 0, 0));
+    const QString colours = twoColourPng(37, 23, qRgb(200, 30, 30), qRgb(20, 20, 220));
+    // Greys on both sides of the threshold, where the canvas's 4-bit rounding decides.
+    const QString nearThreshold = twoColourPng(37, 23, qRgb(127, 127, 127), qRgb(128, 128, 128));
+
+    QTest::newRow("texts-turned") << "80" << "60"
+        << text.arg(1).arg(1).arg(1).arg(0).arg("solid") + text.arg(2).arg(1).arg(10).arg(180).arg("double")
+           + QStringLiteral("<text fieldname=\"V\" static=\"true\" value=\"Up the side\" left=\"40\" top=\"20\" "
+                            "width=\"30\" height=\"8\" orientation=\"90\" fontname=\"DejaVu Sans\" fontsize=\"8\"/>")
+        << 8.0f << false << true;
+    QTest::newRow("texts-600dpi") << "40" << "30"
+        << text.arg(1).arg(1).arg(1).arg(270).arg("dotted") + text.arg(2).arg(5).arg(9).arg(0).arg("dashed")
+        << float(600 / 25.4f) << false << true;
+    QTest::newRow("image-upright-over-text") << "60" << "40"
+        << text.arg(1).arg(1).arg(1).arg(0).arg("solid") + image(blackWhite, 3, 2, 0) << 8.0f << false << true;
+    for (int orientation : {90, 180, 270}) {
+        QTest::addRow("image-turned-%d", orientation) << "60" << "40"
+            << text.arg(1).arg(1).arg(1).arg(0).arg("solid") + image(blackWhite, 3, 2, orientation)
+            << 7.992126f << false << true;
+    }
+    QTest::addRow("colour-image-over-text") << "60" << "40"
+        << text.arg(1).arg(1).arg(1).arg(0).arg("solid") + image(colours, 3, 2, 0) << 8.0f << false << false;
+    QTest::addRow("grey-image-then-text") << "60" << "40"
+        << image(nearThreshold, 3, 2, 0) + text.arg(1).arg(1).arg(1).arg(0).arg("solid") << 8.0f << false << false;
+    QTest::newRow("fields-off-the-canvas") << "30" << "20"
+        << text.arg(1).arg(-5).arg(15).arg(0).arg("solid") + image(blackWhite, 25, -2, 0) << 8.0f << true << true;
+    for (int orientation : {0, 90, 180, 270}) {
+        QTest::addRow("qr-%d", orientation) << "60" << "60"
+            << barcode("qrcode", "https://example.com/p/123456?lot=L000042", orientation, "width=\"30\" height=\"30\"")
+            << 7.992126f << false << true;
+        QTest::addRow("code128-%d", orientation) << "60" << "60"
+            << barcode("code128", "ORV1000042", orientation,
+                       rendering::isAcross(orientation) ? "width=\"15\" height=\"40\"" : "width=\"40\" height=\"15\"")
+            << 7.992126f << false
+            << true;
+        QTest::addRow("ean13-%d", orientation) << "60" << "60"
+            << barcode("ean13", "4600000000427", orientation, "width=\"-1\" height=\"16\"") << 11.811024f << false
+            << true;
+    }
+    QTest::newRow("pdf417") << "80" << "60" << barcode("pdf417", "Lot 4711 use by 01.02.27", 0, "width=\"60\" height=\"20\"")
+        << 7.992126f << false << true;
+    QTest::newRow("datamatrix-90") << "60" << "60" << barcode("datamatrix", "Lot 4711", 90, "width=\"20\" height=\"20\"")
+        << 7.992126f << false << true;
+    QTest::newRow("databar-stacked") << "80" << "60"
+        << barcode("databarexpandedstacked", "(01)04600000000428(10)LOT4711", 0, "width=\"50\" height=\"30\"")
+        << 7.992126f << false << true;
+}
+
+// Whatever the fields hold, the label has the dots (and bytes, padding and colour table
+// included) of the fields painted in turn onto the grey canvas and thresholded by Qt.
+void TstRenderLabel::sameDotsAsGreyCanvas()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, records);
+    QFETCH(float, dotsPerMm);
+    QFETCH(bool, ignoreBounds);
+    QFETCH(bool, plain);
+
+    labels::Formatting tmpl;
+    LabelData data;
+    QVERIFY(readLabel(width, height, records, tmpl, data));
+    LabelRenderer renderer;
+    renderer.setDotsPerMm(dotsPerMm);
+    renderer.setIgnoreBounds(ignoreBounds);
+    const QImage label = renderer.renderLabel(tmpl, data);
+    QVERIFY2(!label.isNull(), qPrintable(renderer.errorString()));
+    bool plainFields = false;
+    const QImage expected = greyCanvasLabel(renderer, tmpl, data, plainFields);
+    QCOMPARE(plainFields, plain);
+    QCOMPARE(label.format(), expected.format());
+    QCOMPARE(label.colorTable(), expected.colorTable());
+    QCOMPARE(label.size(), expected.size());
+    QVERIFY(inkCount(label) > 0);
+    const QString difference = compareInk(label, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(label.constBits()), int(label.sizeInBytes())),
+             QByteArray(reinterpret_cast<const char *>(expected.constBits()), int(expected.sizeInBytes())));
 }
 
 QTEST_MAIN(TstRenderLabel)
