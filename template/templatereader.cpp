@@ -121,6 +121,22 @@ QSet<QString> fieldsNeedingValue(const labels::Formatting &tmpl)
     return names;
 }
 
+// Why a label read cannot be printed with the template, in the order a reader of the label's
+// elements meets the faults; empty when it can.
+QString labelFault(const labels::LabelData &label, RequestLabels::Fault fault, const QSet<QString> &needingValue)
+{
+    if (fault == RequestLabels::BadQuantity)
+        return QObject::tr("Attribute Quantity must be greater than 0");
+    for (const labels::FieldValue &value : label.values()) {
+        if (value.value().isNull() && needingValue.contains(value.fieldName()))
+            return QObject::tr("No \"Value\" attribute in \"Record\" element with \"FieldName\" \"%0\"")
+                .replace(QLatin1String("%0"), value.fieldName());
+    }
+    if (fault == RequestLabels::NoFieldName)
+        return QObject::tr("No \"FieldName\" attribute in \"Record\" element");
+    return QString();
+}
+
 } // namespace
 
 QString TemplateReader::checkLimits(const QString &xml)
@@ -228,23 +244,22 @@ bool TemplateReader::readDocument(QDomDocument &document, bool hasLabels, Reques
 bool TemplateReader::takeLabels(RequestLabels &requestLabels, const QSet<QString> &needingValue,
                                 QList<labels::LabelData> &labels)
 {
-    // The labels before a fault are handed over as a DOM walk would have left them.
     QList<labels::LabelData> &read = requestLabels.labels();
     const int faulty = requestLabels.accepting() ? -1 : read.size() - 1;
-    labels.reserve(labels.size() + read.size());
-    for (int index = 0; index < read.size(); ++index) {
-        const labels::LabelData &label = read.at(index);
-        if (index == faulty && requestLabels.fault() == RequestLabels::BadQuantity)
-            return failFormat(QObject::tr("Attribute Quantity must be greater than 0"));
-        for (const labels::FieldValue &value : label.m_values) {
-            if (value.value().isNull() && needingValue.contains(value.fieldName()))
-                return failFormat(QObject::tr("No \"Value\" attribute in \"Record\" element with \"FieldName\" \"%0\"")
-                                      .replace(QLatin1String("%0"), value.fieldName()));
-        }
-        if (index == faulty)
-            return failFormat(QObject::tr("No \"FieldName\" attribute in \"Record\" element"));
-        labels.append(label);
+    QString fault;
+    int index = 0;
+    for (; index < read.size() && fault.isEmpty(); ++index)
+        fault = labelFault(read.at(index), index == faulty ? requestLabels.fault() : RequestLabels::NoFault,
+                           needingValue);
+    if (fault.isEmpty() && labels.isEmpty()) {
+        labels.swap(read);
+        return true;
     }
+    // The labels before a fault are handed over, as a walk of the document would have left them.
+    const int good = fault.isEmpty() ? index : index - 1;
+    labels.reserve(labels.size() + good);
+    for (int i = 0; i < good; ++i)
+        labels.append(read.at(i));
     read.clear();
-    return true;
+    return fault.isEmpty() || failFormat(fault);
 }
