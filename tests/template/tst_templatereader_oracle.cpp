@@ -161,7 +161,7 @@ void TestTemplateReaderOracle::agrees()
 void TestTemplateReaderOracle::agreesOnSeedsAndMutations()
 {
     const QStringList texts = seeds();
-    QVERIFY(texts.size() >= 5);
+    QVERIFY(texts.size() >= 8);
     QRandomGenerator random(20261226); // the same mutations on every run
     constexpr int mutationsPerSeed = 400;
     int failed = 0;
