@@ -1,7 +1,8 @@
 #include "applicationholder.h"
 
+#include "deferredicon.h"
+
 #include <QApplication>
-#include <QIcon>
 
 #include <cstdlib>
 
@@ -16,7 +17,7 @@ void describeApplication(QCoreApplication *app, const QString &componentName)
     QCoreApplication::setApplicationName(componentName);
     // An icon needs a GUI application; a host that runs a plain core application has no windows.
     if (qobject_cast<QGuiApplication *>(app))
-        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+        QGuiApplication::setWindowIcon(DeferredIcon::fromFile(QStringLiteral(":/icon.png")));
 }
 
 // Whether Qt's default platform plug-in can start: without a display it aborts the process,

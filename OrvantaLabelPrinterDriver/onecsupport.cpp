@@ -166,6 +166,21 @@ QVariant sourceValue(const tVariant &value)
     }
 }
 
+// A text parameter the method may read in place: a host string for a parameter taken by value
+// or by const reference (moc's "QString"), never an out-parameter.
+bool canBorrow(const tVariant &value, const QByteArray &typeName)
+{
+    return typeName == "QString" && value.type == HostType::WideString && value.wideString.data
+           && value.wideString.length > 0 && value.wideString.length <= uint(INT_MAX);
+}
+
+QString borrowedText(const tVariant &value)
+{
+    static_assert(sizeof(WCHAR_T) == sizeof(QChar), "host strings are UTF-16");
+    return QString::fromRawData(reinterpret_cast<const QChar *>(value.wideString.data),
+                                int(value.wideString.length));
+}
+
 QVariant convertedOrNothing(QVariant source, int typeId)
 {
     if (!source.convert(typeId))
@@ -399,9 +414,13 @@ bool OneCSupport::CallAsFunc(long methodNumber, tVariant *returnValue, tVariant 
     }
 
     ArgumentStorage storage;
+    const bool borrowing = borrowsHostStrings(method);
+    bool borrowed[maximumParameterCount] = {};
     for (int i = 0; i < count; ++i) {
         const int slot = i + 1;
-        const QVariant value = toQVariant(parameters[i], typeNames.at(i));
+        borrowed[i] = borrowing && canBorrow(parameters[i], typeNames.at(i));
+        const QVariant value = borrowed[i] ? QVariant(borrowedText(parameters[i]))
+                                           : toQVariant(parameters[i], typeNames.at(i));
         if (!value.isValid() || !storage.set(slot, value)
             || !servesDeclaredType(storage.typeIds[slot], typeNames.at(i))) {
             reportTypeMismatch(method, i);
@@ -435,6 +454,11 @@ bool OneCSupport::CallAsFunc(long methodNumber, tVariant *returnValue, tVariant 
             delivered = toTVariant(value, &parameters[i]) && delivered;
             continue;
         }
+        // A borrowed text still on the host's memory is the host's own value already.
+        if (borrowed[i]
+            && static_cast<const QString *>(storage.data[i + 1])->constData()
+                   == reinterpret_cast<const QChar *>(parameters[i].wideString.data))
+            continue;
         // A value the method only read is still handed back, but when the host refuses the
         // memory for it the host keeps its own value and the call still counts: the method
         // has run (a print has been made), and reporting failure would invite a second one.
@@ -450,6 +474,12 @@ bool OneCSupport::canInvoke(const QMetaMethod &method)
 {
     Q_UNUSED(method)
     return true;
+}
+
+bool OneCSupport::borrowsHostStrings(const QMetaMethod &method) const
+{
+    Q_UNUSED(method)
+    return false;
 }
 
 bool OneCSupport::isProperty(long number) const

@@ -69,6 +69,11 @@ protected:
     // run in the present state of the process (the method records why for the host); the
     // method is then not invoked and the host gets a false or empty result.
     virtual bool canInvoke(const QMetaMethod &method);
+    // Whether the method reads its text parameters only while it runs and keeps no copy of
+    // them (nor of any part that shares their memory). Its texts are then handed to it as
+    // views of the host's own strings rather than copies, and handed back unchanged: a print
+    // request is tens of megabytes. No method does by default.
+    virtual bool borrowsHostStrings(const QMetaMethod &method) const;
 
     static QString methodName(const QMetaMethod &method);
     // The host value as a Qt value for a parameter or property of the given type name;

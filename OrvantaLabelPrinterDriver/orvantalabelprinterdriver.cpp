@@ -606,6 +606,11 @@ bool OrvantaLabelPrinterDriver::canInvoke(const QMetaMethod &method)
     return true;
 }
 
+bool OrvantaLabelPrinterDriver::borrowsHostStrings(const QMetaMethod &method) const
+{
+    return methodName(method) == QLatin1String("PrintLabels");
+}
+
 bool OrvantaLabelPrinterDriver::OpenDesigner(const QString &xml, const QString &imagesDpi,
                                              QString &outXml)
 {

@@ -91,6 +91,8 @@ protected:
     // Qt application object the process has not got (after the last Done, or in a host whose
     // own application object cannot draw).
     bool canInvoke(const QMetaMethod &method) override;
+    // PrintLabels reads its request in place: what it keeps of it is copied out by the reader.
+    bool borrowsHostStrings(const QMetaMethod &method) const override;
 
 private:
     void clearLastError();

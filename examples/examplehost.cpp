@@ -79,10 +79,11 @@ ExampleHost::Values::~Values()
 
 void ExampleHost::Values::setString(int i, const QString &text)
 {
-    m_storage.push_back(hostString(text));
+    m_storage.push_back(text);
     tVariant &v = m_values[i];
     v.type = HostType::WideString;
-    v.wideString.data = const_cast<WCHAR_T *>(m_storage.back().c_str());
+    // Host strings are zero-terminated; utf16() gives the text's own zero-terminated memory.
+    v.wideString.data = const_cast<WCHAR_T *>(reinterpret_cast<const WCHAR_T *>(m_storage.back().utf16()));
     v.wideString.length = static_cast<std::uint32_t>(m_storage.back().size());
 }
 
@@ -101,8 +102,8 @@ void ExampleHost::Values::release(tVariant &v)
     if (!manager)
         return;
     bool owned = false;
-    for (const std::u16string &s : m_storage)
-        owned = owned || (v.type == HostType::WideString && v.wideString.data == s.c_str());
+    for (const QString &s : m_storage)
+        owned = owned || (v.type == HostType::WideString && v.wideString.data == reinterpret_cast<const WCHAR_T *>(s.utf16()));
     if (owned)
         return;
     if (v.type == HostType::WideString && v.wideString.data) {

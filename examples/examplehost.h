@@ -28,6 +28,7 @@ public:
         Values(const Values &) = delete;
         Values &operator=(const Values &) = delete;
 
+        // The value points into the text itself, which the values keep (shared, not copied).
         void setString(int i, const QString &text);
         tVariant *data() { return m_values.data(); }
         long count() const { return static_cast<long>(m_values.size()); }
@@ -40,7 +41,7 @@ public:
         void release(tVariant &v);
 
         std::vector<tVariant> m_values;
-        std::list<std::u16string> m_storage; // stable addresses: the values point into them
+        std::list<QString> m_storage; // the values point into them
     };
 
     ExampleHost();

@@ -18,6 +18,7 @@ public:
     LabelData() = default;
 
     int quantity() const { return m_quantity; }
+    void setQuantity(int quantity) { m_quantity = quantity; }
     QList<FieldValue> values() const { return m_values; }
     void addFieldValue(const FieldValue &value) { m_values.append(value); }
 

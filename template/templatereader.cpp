@@ -3,6 +3,8 @@
 #include "attributeindex.h"
 #include "barcoderecord.h"
 #include "imagerecord.h"
+#include "requestlabels.h"
+#include "requeststreamhandler.h"
 #include "rfidrecord.h"
 #include "textrecord.h"
 #include "xmlformatexception.h"
@@ -119,6 +121,22 @@ QSet<QString> fieldsNeedingValue(const labels::Formatting &tmpl)
     return names;
 }
 
+// Why a label read cannot be printed with the template, in the order a reader of the label's
+// elements meets the faults; empty when it can.
+QString labelFault(const labels::LabelData &label, RequestLabels::Fault fault, const QSet<QString> &needingValue)
+{
+    if (fault == RequestLabels::BadQuantity)
+        return QObject::tr("Attribute Quantity must be greater than 0");
+    for (const labels::FieldValue &value : label.values()) {
+        if (value.value().isNull() && needingValue.contains(value.fieldName()))
+            return QObject::tr("No \"Value\" attribute in \"Record\" element with \"FieldName\" \"%0\"")
+                .replace(QLatin1String("%0"), value.fieldName());
+    }
+    if (fault == RequestLabels::NoFieldName)
+        return QObject::tr("No \"FieldName\" attribute in \"Record\" element");
+    return QString();
+}
+
 } // namespace
 
 QString TemplateReader::checkLimits(const QString &xml)
@@ -143,11 +161,38 @@ bool TemplateReader::read(const QString &xml, labels::Formatting &tmpl, QList<la
     if (!violation.isEmpty())
         return fail(QObject::tr("XML parser error %1").arg(violation));
 
+    // The labels are read as the parser passes them, into a list that keeps only what printing
+    // needs; a tree of the whole request would stay resident for the length of the print.
+    RequestStreamHandler stream;
+    if (stream.parse(xml))
+        return readDocument(stream.document(), stream.hasLabels(), stream.labels(), tmpl, labels);
+    if (!stream.needsDom())
+        return fail(QObject::tr("XML parser error %1").arg(stream.parserMessage()));
+
     QDomDocument document;
     QString parserMessage;
     if (!document.setContent(xml, &parserMessage))
         return fail(QObject::tr("XML parser error %1").arg(parserMessage));
+    RequestLabels domLabels;
+    const QDomElement labelsElement = firstChildElementByName(document.documentElement(), QStringLiteral("Labels"));
+    for (const QDomElement &labelElement : childElementsByName(labelsElement, QStringLiteral("Label"))) {
+        const AttributeIndex labelAttributes(labelElement);
+        domLabels.addLabel(labelAttributes.has(QStringLiteral("Quantity")),
+                           labelAttributes.value(QStringLiteral("Quantity")));
+        for (const QDomElement &recordElement : childElementsByName(labelElement, QStringLiteral("Record"))) {
+            const AttributeIndex attributes(recordElement);
+            domLabels.addRecord(attributes.has(QStringLiteral("FieldName")), attributes.value(QStringLiteral("FieldName")),
+                                attributes.has(QStringLiteral("Value")), attributes.value(QStringLiteral("Value")));
+        }
+        if (!domLabels.accepting())
+            break;
+    }
+    return readDocument(document, !labelsElement.isNull(), domLabels, tmpl, labels);
+}
 
+bool TemplateReader::readDocument(QDomDocument &document, bool hasLabels, RequestLabels &requestLabels,
+                                  labels::Formatting &tmpl, QList<labels::LabelData> &labels)
+{
     QDomElement data;
     for (QDomElement e = document.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (e.tagName().toLower() == QLatin1String("data")) {
@@ -191,34 +236,30 @@ bool TemplateReader::read(const QString &xml, labels::Formatting &tmpl, QList<la
         return fail(e.message());
     }
 
-    const QDomElement labelsElement = firstChildElementByName(data, QStringLiteral("Labels"));
-    if (labelsElement.isNull())
+    if (!hasLabels)
         return failFormat(QObject::tr("No \"Labels\" element as child of \"Data\" element"));
+    return takeLabels(requestLabels, fieldsNeedingValue(tmpl), labels);
+}
 
-    const QSet<QString> needingValue = fieldsNeedingValue(tmpl);
-
-    for (const QDomElement &labelElement : childElementsByName(labelsElement, QStringLiteral("Label"))) {
-        labels::LabelData label;
-        label.m_quantity = toIntOrZero(attributeNoCase(labelElement, QStringLiteral("Quantity"), QStringLiteral("1")));
-        if (label.m_quantity < 1)
-            return failFormat(QObject::tr("Attribute Quantity must be greater than 0"));
-        for (const QDomElement &recordElement : childElementsByName(labelElement, QStringLiteral("Record"))) {
-            const AttributeIndex attributes(recordElement);
-            if (!attributes.has(QStringLiteral("FieldName")))
-                return failFormat(QObject::tr("No \"FieldName\" attribute in \"Record\" element"));
-            const QString fieldName = attributes.value(QStringLiteral("FieldName"));
-            QString value; // null when the request gives no "Value"
-            if (attributes.has(QStringLiteral("Value"))) {
-                value = attributes.value(QStringLiteral("Value"));
-                if (value.isNull())
-                    value = QLatin1String(""); // present but empty is not absent
-            } else if (needingValue.contains(fieldName)) {
-                return failFormat(QObject::tr("No \"Value\" attribute in \"Record\" element with \"FieldName\" \"%0\"")
-                                      .replace(QLatin1String("%0"), fieldName));
-            }
-            label.m_values.append(labels::FieldValue(fieldName, value));
-        }
-        labels.append(label);
+bool TemplateReader::takeLabels(RequestLabels &requestLabels, const QSet<QString> &needingValue,
+                                QList<labels::LabelData> &labels)
+{
+    QList<labels::LabelData> &read = requestLabels.labels();
+    const int faulty = requestLabels.accepting() ? -1 : read.size() - 1;
+    QString fault;
+    int index = 0;
+    for (; index < read.size() && fault.isEmpty(); ++index)
+        fault = labelFault(read.at(index), index == faulty ? requestLabels.fault() : RequestLabels::NoFault,
+                           needingValue);
+    if (fault.isEmpty() && labels.isEmpty()) {
+        labels.swap(read);
+        return true;
     }
-    return true;
+    // The labels before a fault are handed over, as a walk of the document would have left them.
+    const int good = fault.isEmpty() ? index : index - 1;
+    labels.reserve(labels.size() + good);
+    for (int i = 0; i < good; ++i)
+        labels.append(read.at(i));
+    read.clear();
+    return fault.isEmpty() || failFormat(fault);
 }

@@ -5,7 +5,11 @@
 #include "labeldata.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+
+class QDomDocument;
+class RequestLabels;
 
 // Reads a "Data" document: a template and the data of its labels. One reader per read.
 class TemplateReader
@@ -22,6 +26,11 @@ public:
     static QString checkLimits(const QString &xml);
 
 private:
+    // The reading after the parser: the template from the document, then the labels read.
+    bool readDocument(QDomDocument &document, bool hasLabels, RequestLabels &requestLabels,
+                      labels::Formatting &tmpl, QList<labels::LabelData> &labels);
+    bool takeLabels(RequestLabels &requestLabels, const QSet<QString> &needingValue,
+                    QList<labels::LabelData> &labels);
     bool fail(const QString &message);
     bool failFormat(const QString &message);
 

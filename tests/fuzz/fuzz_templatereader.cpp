@@ -1,7 +1,8 @@
-// TemplateReader::read on arbitrary text (templates and print requests), then
-// LabelRenderer::renderLabel of every label read.
+// TemplateReader::read on arbitrary text (templates and print requests), checked against the
+// whole-document DOM reader it replaced, then LabelRenderer::renderLabel of every label read.
 #include "fuzzapplication.h"
 #include "labelrenderer.h"
+#include "readingdescription.h"
 #include "templatereader.h"
 
 #include <QString>
@@ -28,6 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString xml = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
+    if (ReadingDescription::ofReader(xml) != ReadingDescription::ofOracle(xml))
+        __builtin_trap(); // the streaming reader parts from the DOM reader
     labels::Formatting tmpl;
     QList<labels::LabelData> labels;
     TemplateReader reader;

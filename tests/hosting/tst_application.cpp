@@ -69,6 +69,10 @@ void TestApplication::holderCreatesApplication()
     QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Orvanta"));
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("ORVANTA label printer driver"));
     QVERIFY(!QGuiApplication::windowIcon().isNull());
+    // Read on first use: the icon's own image, as a window would get it.
+    QCOMPARE(QGuiApplication::windowIcon().pixmap(QSize(32, 32)).toImage(),
+             QIcon(QStringLiteral(":/icon.png")).pixmap(QSize(32, 32)).toImage());
+    QVERIFY(!QGuiApplication::windowIcon().pixmap(QSize(32, 32)).isNull());
 
     delete holder;
     QVERIFY(!QCoreApplication::instance());

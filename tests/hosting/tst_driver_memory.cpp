@@ -1,5 +1,6 @@
 #include "orvantalabelprinterdriver.h"
 
+#include "domtemplatereader.h"
 #include "printrequest.h"
 #include "templatereader.h"
 #include "windowsprinter.h"
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
@@ -18,6 +20,46 @@ qint64 peakResidentBytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return qint64(usage.ru_maxrss) * 1024;
+}
+
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when it cannot be read.
+qint64 statusBytes(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(name) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// The peak resident memory of a piece of work above what was resident when it began; -1 when
+// the process's peak cannot be reset to the present.
+template <typename Work>
+qint64 peakGrowth(Work work)
+{
+    malloc_trim(0); // what the allocator holds freed would be reused unseen
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        return -1;
+    clearRefs.close();
+    const qint64 before = statusBytes("VmRSS");
+    work();
+    const qint64 peak = statusBytes("VmHWM");
+    return before > 0 && peak > 0 ? peak - before : -1;
+}
+
+template <typename Reader>
+void readLabels(const QString &request, int labelCount)
+{
+    labels::Formatting tmpl;
+    QList<labels::LabelData> data;
+    Reader reader;
+    QVERIFY(reader.read(request, tmpl, data));
+    QCOMPARE(data.size(), labelCount);
 }
 
 } // namespace
@@ -30,6 +72,7 @@ class TestDriverMemory : public QObject
 
 private slots:
     void largeRequest();
+    void readingKeepsNoDocument();
 };
 
 void TestDriverMemory::largeRequest()
@@ -85,6 +128,27 @@ void TestDriverMemory::largeRequest()
     QCOMPARE(printed.readAll().count("^XZ\n"), 2 + labelCount / 2);
     qInfo("peak grew by %lld KB while printing %d labels", growth / 1024, labelCount);
     QVERIFY2(growth < 8 * 1024 * 1024, qPrintable(QStringLiteral("%1 KB").arg(growth / 1024)));
+}
+
+// The reader holds the labels, not a tree of the request: its peak is a fraction of what the
+// whole-document DOM reader it replaced needs for the same request.
+void TestDriverMemory::readingKeepsNoDocument()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer holds freed memory in quarantine: the peak would be its, not ours");
+#endif
+    const int labelCount = 20000;
+    QList<PrintRequest::Label> labels;
+    for (int i = 0; i < labelCount; ++i)
+        labels.append({ QStringLiteral("Box %1").arg(i), 1 + i % 3, QStringLiteral("ORV%1").arg(100000 + i) });
+    const QString request = PrintRequest::xml(58, 40, 1, labels, true);
+
+    const qint64 dom = peakGrowth([&] { readLabels<DomTemplateReader>(request, labelCount); });
+    const qint64 streaming = peakGrowth([&] { readLabels<TemplateReader>(request, labelCount); });
+    if (dom < 0 || streaming < 0)
+        QSKIP("the peak resident memory cannot be reset here");
+    qInfo("reading %d labels: peak %lld KB, the DOM reader's %lld KB", labelCount, streaming / 1024, dom / 1024);
+    QVERIFY2(streaming * 3 < dom, qPrintable(QStringLiteral("%1 KB, DOM %2 KB").arg(streaming / 1024).arg(dom / 1024)));
 }
 
 QTEST_MAIN(TestDriverMemory)

@@ -8,6 +8,7 @@
 #include "imagerecord.h"
 #include "labeldata.h"
 #include "parsetiming.h"
+#include "readingdescription.h"
 #include "rfidrecord.h"
 #include "textrecord.h"
 
@@ -37,8 +38,23 @@ struct Result
     QList<LabelData> labels;
 };
 
+// Every document the tests read or build: the DOM reader kept as the oracle must read each of
+// them exactly as the reader does (the last test).
+QStringList &inputsRead()
+{
+    static QStringList inputs;
+    return inputs;
+}
+
+const QString &remembered(const QString &xml)
+{
+    inputsRead().append(xml);
+    return xml;
+}
+
 Result readText(const QString &xml)
 {
+    remembered(xml);
     Result r;
     TemplateReader reader;
     r.ok = reader.read(xml, r.tmpl, r.labels);
@@ -75,8 +91,9 @@ QString request(const QString &records, const QString &labels = QStringLiteral("
                 const QString &formattingAttributes = QStringLiteral("Width=\"58\" Height=\"40\" TemplateVersion=\"1.1\""),
                 const QString &moreData = QString())
 {
-    return QStringLiteral("<Data><Formatting ") + formattingAttributes + QStringLiteral(">") + records
-        + QStringLiteral("</Formatting>") + moreData + QStringLiteral("<Labels>") + labels + QStringLiteral("</Labels></Data>");
+    return remembered(QStringLiteral("<Data><Formatting ") + formattingAttributes + QStringLiteral(">") + records
+                      + QStringLiteral("</Formatting>") + moreData + QStringLiteral("<Labels>") + labels
+                      + QStringLiteral("</Labels></Data>"));
 }
 
 const TextRecord &asText(const RecordEntry &e)
@@ -163,6 +180,8 @@ private slots:
     void randomGarbage();
     void absurdNumbers_data();
     void absurdNumbers();
+
+    void oracleAgreesOnEveryInput();
 };
 
 void TestTemplateReader::failures_data()
@@ -1153,6 +1172,28 @@ void TestTemplateReader::absurdNumbers()
     QCOMPARE(t.height(), height);
     QCOMPARE(t.fontSize(), fontSize);
     QCOMPARE(t.border().width(), borderWidth);
+}
+
+void TestTemplateReader::oracleAgreesOnEveryInput()
+{
+    QStringList inputs = inputsRead();
+    inputs.removeDuplicates();
+    QVERIFY(inputs.size() > 100);
+    for (const QString &xml : qAsConst(inputs)) {
+        const QString expected = ReadingDescription::ofOracle(xml);
+        const QString actual = ReadingDescription::ofReader(xml);
+        if (actual != expected) {
+            // The first line where they part, whole: QCOMPARE cuts long texts short.
+            const QStringList a = actual.split(QLatin1Char('\n'));
+            const QStringList e = expected.split(QLatin1Char('\n'));
+            int line = 0;
+            while (line < a.size() && line < e.size() && a.at(line) == e.at(line))
+                ++line;
+            qInfo().noquote() << "input:" << xml.left(2000) << "\nreader:" << a.value(line)
+                              << "\noracle:" << e.value(line);
+        }
+        QCOMPARE(actual, expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTemplateReader)
