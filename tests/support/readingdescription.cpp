@@ -5,6 +5,7 @@
 
 #include <QDomDocument>
 #include <QDomNamedNodeMap>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -14,23 +15,40 @@ QString quoted(const QString &text)
     return text.isNull() ? QStringLiteral("(null)") : QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// The texts between quotes in a document: its attribute values as written.
+QSet<QString> quotedTexts(const QString &xml)
+{
+    QSet<QString> texts;
+    for (int at = 0; at < xml.size(); ++at) {
+        const QChar quote = xml.at(at);
+        if (quote != QLatin1Char('"') && quote != QLatin1Char('\''))
+            continue;
+        const int end = xml.indexOf(quote, at + 1);
+        if (end < 0)
+            break;
+        texts.insert(xml.mid(at + 1, end - at - 1));
+        at = end;
+    }
+    return texts;
+}
+
 // An element's attributes sorted by name (the DOM's own order is a hash order) and its children.
-// A record the document gives no id gets a new random one: any id not in the document is shown
-// as "(new)".
-QString elementText(const QDomElement &element, const QString &xml)
+// A record the document gives no id gets a new random one: an id that is no quoted text of the
+// document is shown as "(new)".
+QString elementText(const QDomElement &element, const QSet<QString> &documentTexts)
 {
     QStringList attributes;
     const QDomNamedNodeMap map = element.attributes();
     for (int i = 0; i < map.count(); ++i) {
         const QString name = map.item(i).nodeName();
         const QString value = map.item(i).nodeValue();
-        const bool newId = name == QLatin1String("id") && !xml.contains(value);
+        const bool newId = name == QLatin1String("id") && !documentTexts.contains(value);
         attributes.append(name + QLatin1Char('=') + (newId ? QStringLiteral("(new)") : quoted(value)));
     }
     attributes.sort();
     QString text = element.tagName() + QLatin1Char('[') + attributes.join(QLatin1Char(' ')) + QLatin1Char(']');
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        text += QLatin1Char('{') + elementText(child, xml) + QLatin1Char('}');
+        text += QLatin1Char('{') + elementText(child, documentTexts) + QLatin1Char('}');
     return text;
 }
 
@@ -76,10 +94,11 @@ QString ReadingDescription::describe(const QString &xml, bool ok, const QString 
         }
     }
     QDomDocument document;
+    const QSet<QString> documentTexts = tmpl.records().isEmpty() ? QSet<QString>() : quotedTexts(xml);
     for (const labels::RecordEntry &entry : tmpl.records()) {
         QDomElement element = document.createElement(labels::RecordEntry::elementName(entry.type()));
         entry.record()->writeXml(element);
-        lines << QStringLiteral("record ") + elementText(element, xml);
+        lines << QStringLiteral("record ") + elementText(element, documentTexts);
     }
     for (const labels::LabelData &label : labels) {
         QStringList values;

@@ -148,6 +148,14 @@ void TestTemplateReaderOracle::agrees_data()
     QTest::newRow("empty") << QString();
     QTest::newRow("unclosed") << data(full).left(60);
     QTest::newRow("tag mismatch") << data(QStringLiteral("<Label></Record>"));
+    QString many;
+    for (int i = 0; i < 5000; ++i)
+        many += QStringLiteral("<Label Quantity=\"%1\"><Record FieldName=\"A\" Value=\"v%2\"/><Record FieldName=\"S\"/></Label>")
+                    .arg(1 + i % 4).arg(i);
+    QTest::newRow("large request") << data(many);
+    QTest::newRow("long value")
+        << data(QStringLiteral("<Label><Record FieldName=\"A\" Value=\"") + QString(1 << 21, QLatin1Char('x'))
+                + QStringLiteral("\"/></Label>"));
     QTest::newRow("many labels of one name")
         << data(QStringLiteral("<Label><Record FieldName=\"A\" Value=\"1\"/><Record FieldName=\"A\" Value=\"2\"/></Label>").repeated(50));
 }
