@@ -386,7 +386,14 @@ void LabelView::onScene_SelectionChanged()
     }
     const QModelIndex idx = model->index(row, 0);
     showProperties(idx);
+    // The list follows the scene here, not the other way round: its own reaction would clear
+    // the scene's selection down to this one field, and a Ctrl-click or a rubber band chose
+    // several (which of them the scene names first is not fixed, so it collapsed at random).
+    disconnect(ui->listView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+               &LabelView::onListViewFields_CurrentSelectionChanged);
     ui->listView->selectionModel()->select(idx, QItemSelectionModel::ClearAndSelect);
+    connect(ui->listView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &LabelView::onListViewFields_CurrentSelectionChanged);
     ui->listView->scrollTo(idx);
 }
 

@@ -162,6 +162,7 @@ private slots:
     void listSelectsScene();
     void sceneSelectsList();
     void emptySelectionEmptiesTable();
+    void severalFieldsStaySelected();
     void arrowKeys_data();
     void arrowKeys();
     void arrowWithoutSelection();
@@ -349,6 +350,54 @@ void TestDesignerView::sceneSelectsList()
     QCOMPARE(c.table()->rootIndex(), c.model()->index(40, 0));
     QCOMPARE(c.cell(1).data(Qt::EditRole).toString(), QString());
     QCOMPARE(c.table()->model()->index(0, 0, c.table()->rootIndex()).data().toString(), QStringLiteral("Static"));
+}
+
+// Ctrl-clicks and a rubber band choose several fields, and they stay chosen however the scene
+// happens to order its selection: the list shows one of them and the table its properties.
+void TestDesignerView::severalFieldsStaySelected()
+{
+    QList<RecordEntry> records;
+    for (int i = 0; i < 6; ++i)
+        records << RecordEntry(textAt(QStringLiteral("F%1").arg(i), 2 + 15 * (i % 3), 5 + 20 * (i / 3), 12, 8));
+    Canvas c(formatting(60, 50, records));
+    const QList<AbstractView *> items = c.items();
+    auto chosen = [&] {
+        QList<QGraphicsItem *> selected = c.scene()->selectedItems();
+        std::sort(selected.begin(), selected.end());
+        return selected;
+    };
+    auto shownIsOneOf = [&](const QList<QGraphicsItem *> &selected) {
+        const QModelIndexList rows = c.list()->selectionModel()->selectedIndexes();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(c.table()->rootIndex(), rows.first());
+        QVERIFY(selected.contains(items.at(rows.first().row())));
+    };
+    for (int first = 0; first < items.size(); ++first) {
+        for (int second = 0; second < items.size(); ++second) {
+            if (first == second)
+                continue;
+            QTest::mouseClick(c.graphics()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              c.at(items.at(first)->sceneBoundingRect().center()));
+            QTest::mouseClick(c.graphics()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              c.at(items.at(second)->sceneBoundingRect().center()));
+            QList<QGraphicsItem *> expected({ items.at(first), items.at(second) });
+            std::sort(expected.begin(), expected.end());
+            QCOMPARE(chosen(), expected);
+            shownIsOneOf(expected);
+        }
+    }
+    // A rubber band from beside the label over the top row takes its three fields.
+    const QPointF corner = c.sticker()->sceneBoundingRect().topLeft();
+    const QPoint from = c.at(corner - QPointF(20, 20));
+    const QPoint to = c.at(QPointF(items.at(2)->sceneBoundingRect().right() + 5, items.at(2)->sceneBoundingRect().bottom() + 5));
+    QTest::mousePress(c.graphics()->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(c.graphics()->viewport(), from + (to - from) * step / 8);
+    QTest::mouseRelease(c.graphics()->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    QList<QGraphicsItem *> topRow({ items.at(0), items.at(1), items.at(2) });
+    std::sort(topRow.begin(), topRow.end());
+    QCOMPARE(chosen(), topRow);
+    shownIsOneOf(topRow);
 }
 
 void TestDesignerView::emptySelectionEmptiesTable()
