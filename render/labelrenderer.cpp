@@ -469,7 +469,7 @@ QImage LabelRenderer::renderLabel(const labels::Formatting &tmpl, const labels::
     // The 1-bit label, white; the fields are painted onto it directly when they allow it.
     QImage canvas;
     if (canvasW > 0 && canvasH > 0) {
-        canvas = QImage(canvasW, canvasH, QImage::Format_Mono);
+        canvas = pooledImage(canvasW, canvasH, QImage::Format_Mono);
         if (canvas.isNull())
             return fail(QObject::tr("Label size %1 x %2 mm is too large to print").arg(m_width).arg(m_height));
         canvas.setColorTable(monoLabelColours());

@@ -45,6 +45,11 @@ int dotsPerMeter(float d);
 // A transparent ARGB32 image carrying the printer's resolution, or a null image.
 QImage newImage(int w, int h, float d);
 
+// An image of w x h dots, its pixels not set. Big 32-bit and 1-bit images take their buffer from
+// a pool that keeps the buffers of released images for the next ones; other formats and small
+// images are Qt's own. Null when memory runs out.
+QImage pooledImage(int w, int h, QImage::Format format);
+
 // A font for the dot grid: antialiasing off, so that every dot is black or clear.
 QFont printerFont(const QString &family, int pointSize);
 
