@@ -907,7 +907,9 @@ void TestTemplateReader::manyAttributes()
         QCOMPARE(r.error, QStringLiteral("XML parser error Element \"Formatting\" has more than 1024 attributes"));
     }
     // Refused before the parser sees them: 50,000 attributes, some 700 kB, in a millisecond or two.
-    QVERIFY2(elapsed < 200, qPrintable(QStringLiteral("%1 ms for %2 characters").arg(elapsed).arg(xml.size())));
+    // (Accepted ones are parsed as usual; elementsAtTheLimit times their reading against the parse.)
+    if (!ok)
+        QVERIFY2(elapsed < 200, qPrintable(QStringLiteral("%1 ms for %2 characters").arg(elapsed).arg(xml.size())));
 }
 
 // Every record and every label value at the limit: each element's attributes are read once,
