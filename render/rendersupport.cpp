@@ -60,16 +60,17 @@ public:
 
     void give(uchar *block)
     {
-        QMutexLocker lock(&mutex);
         const size_t capacity = capacityOf(block);
+        // One block above the limit goes at once, without emptying the pool for it.
+        if (capacity > keptBytesLimit) {
+            std::free(block);
+            return;
+        }
+        QMutexLocker lock(&mutex);
         while (!kept.empty() && keptBytes + capacity > keptBytesLimit) {
             keptBytes -= capacityOf(kept.front());
             std::free(kept.front());
             kept.erase(kept.begin());
-        }
-        if (capacity > keptBytesLimit) {
-            std::free(block);
-            return;
         }
         kept.push_back(block);
         keptBytes += capacity;

@@ -117,7 +117,7 @@ void TestPlatformLayer::commonAppData_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("xdg-data-home") << QByteArray("/srv/labels/data/") << QStringLiteral("/srv/labels/data");
     QTest::newRow("unset") << QByteArray() << QDir::homePath() + QStringLiteral("/.local/share");
-    // The base directory specification ignores relative values.
+    // XDG_DATA_HOME must be an absolute path; a relative one is ignored, as the freedesktop rules say.
     QTest::newRow("relative") << QByteArray("data") << QDir::homePath() + QStringLiteral("/.local/share");
 }
 
