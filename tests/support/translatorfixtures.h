@@ -44,7 +44,6 @@ bool isWhite(const QImage &image, int x, int y, int width, int height);
 
 // Text with control bytes spelled <STX>, <ETX>, <ESC>, <CR>, <LF> to the bytes themselves.
 QByteArray spelledOut(const QByteArray &text);
-// Settings with the unset values, a 58 x 40 mm label at 8 dots per millimetre and 203 dpi.
 
 // Binary PGM or PPM to an RGB32 image; null when the text is no such file.
 QImage fromPnm(const QByteArray &pnm);

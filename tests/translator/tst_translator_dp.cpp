@@ -1,7 +1,5 @@
 #include "dp_translator.h"
-#include "streamcursor.h"
-#include "translatordecoders.h"
-#include "translatorfixtures.h"
+#include "translatortestcase.h"
 
 #include <QtTest>
 
@@ -9,39 +7,22 @@ using namespace translators;
 using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
-
-class TestTranslatorDp : public QObject
+class TestTranslatorDp : public TranslatorTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void values_data();
     void values();
     void runs_data();
     void runs();
     void decode_data();
     void decode();
-
-private:
-    QList<NamedImage> m_images;
 };
-
-void TestTranslatorDp::initTestCase()
-{
-    m_images = standardImages();
-    const QString problem = checkImages(m_images);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-}
 
 void TestTranslatorDp::values_data()
 {
-    QTest::addColumn<int>("speed");
-    QTest::addColumn<int>("density");
-    QTest::addColumn<int>("xOffset");
-    QTest::addColumn<int>("yOffset");
-    QTest::addColumn<int>("thermal");
-    QTest::addColumn<int>("copies");
+    addSettingsColumns();
     QTest::addColumn<QByteArray>("expected");
 
     const QByteArray size = "SETUP \"Printing,Media,Print Area,Media Width 464\"<CR><LF>"
@@ -66,23 +47,9 @@ void TestTranslatorDp::values_data()
 
 void TestTranslatorDp::values()
 {
-    QFETCH(int, speed);
-    QFETCH(int, density);
-    QFETCH(int, xOffset);
-    QFETCH(int, yOffset);
-    QFETCH(int, thermal);
-    QFETCH(int, copies);
     QFETCH(QByteArray, expected);
 
-    PrintSettings s;
-    s.widthMm = 99; // DP takes the sizes from the image
-    s.heightMm = 99;
-    s.speed = speed;
-    s.density = density;
-    s.xOffset = xOffset;
-    s.yOffset = yOffset;
-    s.thermalTransfer = thermal;
-    s.copies = copies;
+    PrintSettings s = rowSettings(99, 99); // DP takes the sizes from the image
     DpJob job;
     QString error;
     // 464 x 320 white: per row 127, 0, 255, 0, 82 (5 bytes), after 6 header bytes.
@@ -128,9 +95,7 @@ void TestTranslatorDp::runs()
 
 void TestTranslatorDp::decode_data()
 {
-    QTest::addColumn<QImage>("label");
-    for (const NamedImage &n : m_images)
-        QTest::newRow(qPrintable(n.name)) << n.image;
+    addImageRows();
     QImage sparse = blank(2000, 4);
     for (int y = 0; y < 4; ++y)
         ink(sparse, 1000 + y * 300, y);

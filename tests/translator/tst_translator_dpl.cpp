@@ -1,7 +1,5 @@
 #include "dlp_translator.h"
-#include "streamcursor.h"
-#include "translatordecoders.h"
-#include "translatorfixtures.h"
+#include "translatortestcase.h"
 
 #include <QtTest>
 
@@ -9,39 +7,22 @@ using namespace translators;
 using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
-
-class TestTranslatorDpl : public QObject
+class TestTranslatorDpl : public TranslatorTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void values_data();
     void values();
     void decode_data();
     void decode();
     void rejects_data();
     void rejects();
-
-private:
-    QList<NamedImage> m_images;
 };
-
-void TestTranslatorDpl::initTestCase()
-{
-    m_images = standardImages();
-    const QString problem = checkImages(m_images);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-}
 
 void TestTranslatorDpl::values_data()
 {
-    QTest::addColumn<int>("speed");
-    QTest::addColumn<int>("density");
-    QTest::addColumn<int>("xOffset");
-    QTest::addColumn<int>("yOffset");
-    QTest::addColumn<int>("thermal");
-    QTest::addColumn<int>("copies");
+    addSettingsColumns();
     QTest::addColumn<QByteArray>("expected");
 
     const auto stream = [](const char *media, const char *format, const char *copies) {
@@ -65,23 +46,9 @@ void TestTranslatorDpl::values_data()
 
 void TestTranslatorDpl::values()
 {
-    QFETCH(int, speed);
-    QFETCH(int, density);
-    QFETCH(int, xOffset);
-    QFETCH(int, yOffset);
-    QFETCH(int, thermal);
-    QFETCH(int, copies);
     QFETCH(QByteArray, expected);
 
-    PrintSettings s;
-    s.widthMm = 58;
-    s.heightMm = 40;
-    s.speed = speed;
-    s.density = density;
-    s.xOffset = xOffset;
-    s.yOffset = yOffset;
-    s.thermalTransfer = thermal;
-    s.copies = copies;
+    PrintSettings s = rowSettings();
     DplJob job;
     QString error;
     QVERIFY2(parseDpl(DLP_Translator().translate(blank(16, 2), s), &job, &error), qPrintable(error));
@@ -101,9 +68,7 @@ void TestTranslatorDpl::decode()
 {
     QFETCH(QImage, label);
     QFETCH(int, dpi);
-    PrintSettings s;
-    s.widthMm = 58;
-    s.heightMm = 40;
+    PrintSettings s = labelSettings();
     s.dpi = dpi;
     DplJob job;
     QString error;
@@ -140,9 +105,7 @@ void TestTranslatorDpl::rejects()
 {
     QFETCH(QByteArray, from);
     QFETCH(QByteArray, to);
-    PrintSettings s;
-    s.widthMm = 58;
-    s.heightMm = 40;
+    PrintSettings s = labelSettings();
     QByteArray out = DLP_Translator().translate(noise(40, 6, 5), s);
     DplJob job;
     QString error;

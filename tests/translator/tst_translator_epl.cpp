@@ -1,7 +1,5 @@
 #include "epl_translator.h"
-#include "streamcursor.h"
-#include "translatordecoders.h"
-#include "translatorfixtures.h"
+#include "translatortestcase.h"
 
 #include <QtTest>
 
@@ -9,28 +7,16 @@ using namespace translators;
 using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
-
-class TestTranslatorEpl : public QObject
+class TestTranslatorEpl : public TranslatorTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void values_data();
     void values();
     void decode_data();
     void decode();
-
-private:
-    QList<NamedImage> m_images;
 };
-
-void TestTranslatorEpl::initTestCase()
-{
-    m_images = standardImages();
-    const QString problem = checkImages(m_images);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-}
 
 void TestTranslatorEpl::values_data()
 {
@@ -81,17 +67,13 @@ void TestTranslatorEpl::values()
 
 void TestTranslatorEpl::decode_data()
 {
-    QTest::addColumn<QImage>("label");
-    for (const NamedImage &n : m_images)
-        QTest::newRow(qPrintable(n.name)) << n.image;
+    addImageRows();
 }
 
 void TestTranslatorEpl::decode()
 {
     QFETCH(QImage, label);
-    PrintSettings s;
-    s.widthMm = 58;
-    s.heightMm = 40;
+    PrintSettings s = labelSettings();
     EplJob job;
     QString error;
     QVERIFY2(parseEpl(EPL_Translator().translate(label, s), &job, &error), qPrintable(error));

@@ -1,7 +1,5 @@
 #include "ezpl_translator.h"
-#include "streamcursor.h"
-#include "translatordecoders.h"
-#include "translatorfixtures.h"
+#include "translatortestcase.h"
 
 #include <QtTest>
 
@@ -9,37 +7,20 @@ using namespace translators;
 using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
-
-class TestTranslatorEzpl : public QObject
+class TestTranslatorEzpl : public TranslatorTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void values_data();
     void values();
     void decode_data();
     void decode();
-
-private:
-    QList<NamedImage> m_images;
 };
-
-void TestTranslatorEzpl::initTestCase()
-{
-    m_images = standardImages();
-    const QString problem = checkImages(m_images);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-}
 
 void TestTranslatorEzpl::values_data()
 {
-    QTest::addColumn<int>("speed");
-    QTest::addColumn<int>("density");
-    QTest::addColumn<int>("xOffset");
-    QTest::addColumn<int>("yOffset");
-    QTest::addColumn<int>("thermal");
-    QTest::addColumn<int>("copies");
+    addSettingsColumns();
     QTest::addColumn<QByteArray>("expected"); // everything before ^L
 
     QTest::newRow("unset-values") << -1 << -100 << -100000 << -100000 << 2 << 1
@@ -62,23 +43,9 @@ void TestTranslatorEzpl::values_data()
 
 void TestTranslatorEzpl::values()
 {
-    QFETCH(int, speed);
-    QFETCH(int, density);
-    QFETCH(int, xOffset);
-    QFETCH(int, yOffset);
-    QFETCH(int, thermal);
-    QFETCH(int, copies);
     QFETCH(QByteArray, expected);
 
-    PrintSettings s;
-    s.widthMm = 58;
-    s.heightMm = 50;
-    s.speed = speed;
-    s.density = density;
-    s.xOffset = xOffset;
-    s.yOffset = yOffset;
-    s.thermalTransfer = thermal;
-    s.copies = copies;
+    PrintSettings s = rowSettings(58, 50);
     QImage label = blank(20, 1);
     ink(label, 19, 0);
     const QByteArray out = EZPL_Translator().translate(label, s);
@@ -89,17 +56,13 @@ void TestTranslatorEzpl::values()
 
 void TestTranslatorEzpl::decode_data()
 {
-    QTest::addColumn<QImage>("label");
-    for (const NamedImage &n : m_images)
-        QTest::newRow(qPrintable(n.name)) << n.image;
+    addImageRows();
 }
 
 void TestTranslatorEzpl::decode()
 {
     QFETCH(QImage, label);
-    PrintSettings s;
-    s.widthMm = 58;
-    s.heightMm = 40;
+    PrintSettings s = labelSettings();
     const QByteArray out = EZPL_Translator().translate(label, s);
     EzplJob job;
     QString error;

@@ -1,7 +1,5 @@
 #include "sbpl_translator.h"
-#include "streamcursor.h"
-#include "translatordecoders.h"
-#include "translatorfixtures.h"
+#include "translatortestcase.h"
 
 #include <QtTest>
 
@@ -9,37 +7,20 @@ using namespace translators;
 using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
-
-class TestTranslatorSbpl : public QObject
+class TestTranslatorSbpl : public TranslatorTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void values_data();
     void values();
     void decode_data();
     void decode();
-
-private:
-    QList<NamedImage> m_images;
 };
-
-void TestTranslatorSbpl::initTestCase()
-{
-    m_images = standardImages();
-    const QString problem = checkImages(m_images);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-}
 
 void TestTranslatorSbpl::values_data()
 {
-    QTest::addColumn<int>("speed");
-    QTest::addColumn<int>("density");
-    QTest::addColumn<int>("xOffset");
-    QTest::addColumn<int>("yOffset");
-    QTest::addColumn<int>("thermal");
-    QTest::addColumn<int>("copies");
+    addSettingsColumns();
     QTest::addColumn<bool>("cut");
     QTest::addColumn<bool>("peelOff");
     QTest::addColumn<float>("dotsPerMm");
@@ -85,27 +66,13 @@ void TestTranslatorSbpl::values_data()
 
 void TestTranslatorSbpl::values()
 {
-    QFETCH(int, speed);
-    QFETCH(int, density);
-    QFETCH(int, xOffset);
-    QFETCH(int, yOffset);
-    QFETCH(int, thermal);
-    QFETCH(int, copies);
     QFETCH(bool, cut);
     QFETCH(bool, peelOff);
     QFETCH(float, dotsPerMm);
     QFETCH(int, dpi);
     QFETCH(QByteArray, expected);
 
-    PrintSettings s;
-    s.widthMm = 58;
-    s.heightMm = 40;
-    s.speed = speed;
-    s.density = density;
-    s.xOffset = xOffset;
-    s.yOffset = yOffset;
-    s.thermalTransfer = thermal;
-    s.copies = copies;
+    PrintSettings s = rowSettings();
     s.cut = cut;
     s.peelOff = peelOff;
     s.dotsPerMm = dotsPerMm;

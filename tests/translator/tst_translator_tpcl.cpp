@@ -1,7 +1,5 @@
-#include "streamcursor.h"
 #include "tpcl_translator.h"
-#include "translatordecoders.h"
-#include "translatorfixtures.h"
+#include "translatortestcase.h"
 
 #include <QtTest>
 
@@ -11,8 +9,7 @@ using namespace translators;
 using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
-
-class TestTranslatorTpcl : public QObject
+class TestTranslatorTpcl : public TranslatorTestCase
 {
     Q_OBJECT
 
@@ -24,16 +21,11 @@ private slots:
     void blocks();
     void decode_data();
     void decode();
-
-private:
-    QList<NamedImage> m_images;
 };
 
 void TestTranslatorTpcl::initTestCase()
 {
-    m_images = standardImages();
-    const QString problem = checkImages(m_images);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    TranslatorTestCase::initTestCase();
     // Wider than the 4096 dots a row flag can describe: only the first 4096 are sent.
     m_images.append({QStringLiteral("wider-than-4096"), noise(5000, 6, 11), 8.0f});
     // More than the 65535 bytes one block can count: several {SG bands.
@@ -77,28 +69,14 @@ void TestTranslatorTpcl::values_data()
 
 void TestTranslatorTpcl::values()
 {
-    QFETCH(int, speed);
-    QFETCH(int, density);
-    QFETCH(int, xOffset);
-    QFETCH(int, yOffset);
-    QFETCH(int, thermal);
     QFETCH(bool, peelOff);
-    QFETCH(int, copies);
     QFETCH(QByteArray, expected);
 
-    PrintSettings s;
-    s.widthMm = 58;
-    s.heightMm = 40;
-    s.speed = speed;
-    s.density = density;
-    s.xOffset = xOffset;
-    s.yOffset = yOffset;
-    s.thermalTransfer = thermal;
+    PrintSettings s = rowSettings();
     s.peelOff = peelOff;
-    s.copies = copies;
     TpclJob job;
     QString error;
-    const int y = (yOffset >= 0 && yOffset <= 40) ? yOffset : 0;
+    const int y = (s.yOffset >= 0 && s.yOffset <= 40) ? s.yOffset : 0;
     QVERIFY2(parseTpcl(TPCL_Translator().translate(noise(100, 3, 1), s), 8.0f, y, &job, &error), qPrintable(error));
     QCOMPARE(job.text, spelledOut(expected));
     QCOMPARE(job.width, 100);
@@ -128,9 +106,7 @@ void TestTranslatorTpcl::blocks()
 {
     QFETCH(QImage, label);
     QFETCH(QByteArray, block);
-    PrintSettings s;
-    s.widthMm = 58;
-    s.heightMm = 40;
+    PrintSettings s = labelSettings();
     TpclJob job;
     QString error;
     QVERIFY2(parseTpcl(TPCL_Translator().translate(label, s), 8.0f, 0, &job, &error), qPrintable(error));
@@ -150,9 +126,7 @@ void TestTranslatorTpcl::decode()
 {
     QFETCH(QImage, label);
     QFETCH(float, dotsPerMm);
-    PrintSettings s;
-    s.widthMm = 58;
-    s.heightMm = 40;
+    PrintSettings s = labelSettings();
     s.yOffset = 2;
     s.dotsPerMm = dotsPerMm;
     if (QByteArray(QTest::currentDataTag()) == "wider-than-4096")

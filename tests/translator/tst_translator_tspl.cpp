@@ -1,6 +1,4 @@
-#include "streamcursor.h"
-#include "translatordecoders.h"
-#include "translatorfixtures.h"
+#include "translatortestcase.h"
 #include "tspl_tspl2_translator.h"
 
 #include <QtTest>
@@ -9,37 +7,20 @@ using namespace translators;
 using namespace TranslatorDecoders;
 using namespace TranslatorFixtures;
 
-
-class TestTranslatorTspl : public QObject
+class TestTranslatorTspl : public TranslatorTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void values_data();
     void values();
     void decode_data();
     void decode();
-
-private:
-    QList<NamedImage> m_images;
 };
-
-void TestTranslatorTspl::initTestCase()
-{
-    m_images = standardImages();
-    const QString problem = checkImages(m_images);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-}
 
 void TestTranslatorTspl::values_data()
 {
-    QTest::addColumn<int>("speed");
-    QTest::addColumn<int>("density");
-    QTest::addColumn<int>("xOffset");
-    QTest::addColumn<int>("yOffset");
-    QTest::addColumn<int>("thermal");
-    QTest::addColumn<int>("copies");
+    addSettingsColumns();
     QTest::addColumn<float>("dotsPerMm");
     QTest::addColumn<QByteArray>("expected"); // everything before CLS, and the PRINT line
 
@@ -68,24 +49,10 @@ void TestTranslatorTspl::values_data()
 
 void TestTranslatorTspl::values()
 {
-    QFETCH(int, speed);
-    QFETCH(int, density);
-    QFETCH(int, xOffset);
-    QFETCH(int, yOffset);
-    QFETCH(int, thermal);
-    QFETCH(int, copies);
     QFETCH(float, dotsPerMm);
     QFETCH(QByteArray, expected);
 
-    PrintSettings s;
-    s.widthMm = 58;
-    s.heightMm = 40;
-    s.speed = speed;
-    s.density = density;
-    s.xOffset = xOffset;
-    s.yOffset = yOffset;
-    s.thermalTransfer = thermal;
-    s.copies = copies;
+    PrintSettings s = rowSettings();
     s.dotsPerMm = dotsPerMm;
     const QByteArray out = TSPL_TSPL2_Translator().translate(blank(16, 2), s);
     const QList<QByteArray> parts = spelledOut(expected).split('|');
@@ -95,18 +62,14 @@ void TestTranslatorTspl::values()
 
 void TestTranslatorTspl::decode_data()
 {
-    QTest::addColumn<QImage>("label");
-    for (const NamedImage &n : m_images)
-        QTest::newRow(qPrintable(n.name)) << n.image;
+    addImageRows();
 }
 
 // Every whole byte of each row comes back; a row's trailing partial byte is not sent.
 void TestTranslatorTspl::decode()
 {
     QFETCH(QImage, label);
-    PrintSettings s;
-    s.widthMm = 58;
-    s.heightMm = 40;
+    PrintSettings s = labelSettings();
     TsplJob job;
     QString error;
     QVERIFY2(parseTspl(TSPL_TSPL2_Translator().translate(label, s), &job, &error), qPrintable(error));

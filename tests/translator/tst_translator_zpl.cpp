@@ -1,6 +1,4 @@
-#include "translatordecoders.h"
-#include "translatorfixtures.h"
-#include "streamcursor.h"
+#include "translatortestcase.h"
 #include "zpl_translator.h"
 #include "zploracle.h"
 
@@ -50,7 +48,7 @@ PrintSettings fitting(const QImage &label, int xOffset = 0, int yOffset = 0)
 
 } // namespace
 
-class TestTranslatorZpl : public QObject
+class TestTranslatorZpl : public TranslatorTestCase
 {
     Q_OBJECT
 
@@ -69,14 +67,13 @@ private slots:
     void repeatCodes();
 
 private:
-    QList<NamedImage> m_images;
     QTemporaryDir m_dir;
     QHash<QString, QPair<PrintSettings, QImage>> m_renderJobs;
 };
 
 void TestTranslatorZpl::initTestCase()
 {
-    m_images = standardImages();
+    TranslatorTestCase::initTestCase();
     // Runs of exactly 1, 2, 3, 19, 20, 400 and 401 equal digits, inside rows and at their ends.
     QStringList rows;
     for (int n : {1, 2, 3, 19, 20, 400, 401}) {
@@ -127,26 +124,12 @@ void TestTranslatorZpl::values_data()
 
 void TestTranslatorZpl::values()
 {
-    QFETCH(int, speed);
-    QFETCH(int, density);
     QFETCH(float, dotsPerMm);
-    QFETCH(int, xOffset);
-    QFETCH(int, yOffset);
-    QFETCH(int, thermal);
-    QFETCH(int, copies);
     QFETCH(QByteArray, head);
     QFETCH(QByteArray, tail);
 
-    PrintSettings s;
-    s.copies = copies;
-    s.widthMm = 58;
-    s.heightMm = 40;
+    PrintSettings s = rowSettings();
     s.dotsPerMm = dotsPerMm;
-    s.speed = speed;
-    s.density = density;
-    s.xOffset = xOffset;
-    s.yOffset = yOffset;
-    s.thermalTransfer = thermal;
     const QByteArray out = ZPL_Translator().translate(blank(464, 320), s);
     QCOMPARE(out.left(out.indexOf("^FO")), head);
     // 58 bytes per row padded to 60; every row white, 319 repeats.
@@ -197,9 +180,7 @@ void TestTranslatorZpl::compression()
 
 void TestTranslatorZpl::strictDecode_data()
 {
-    QTest::addColumn<QImage>("label");
-    for (const NamedImage &n : m_images)
-        QTest::newRow(qPrintable(n.name)) << n.image;
+    addImageRows();
 }
 
 // The stream's own framing, counts and data decode back to the label, without the renderer.
