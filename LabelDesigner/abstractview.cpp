@@ -18,6 +18,9 @@ namespace {
 
 enum SharedRow { StaticRow = 0, LeftRow = 2, TopRow = 3, OrientationRow = 6 };
 
+// The selection frame's width in dots, and in screen pixels at the least.
+constexpr qreal frameWidth = 2;
+
 } // namespace
 
 AbstractView::AbstractView(LabelRenderer *renderer, QGraphicsItem *parent)
@@ -36,7 +39,10 @@ void AbstractView::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
     painter->save();
     painter->drawImage(boundingRect(), m_preview);
     if (option->state & QStyle::State_Selected) {
-        painter->setPen(QPen(QBrush(QColor(0, 0, 255)), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        // Two dots wide, and never thinner than two screen pixels, so that it shows zoomed out.
+        const qreal scale = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+        const qreal width = scale > 0 ? qMax<qreal>(frameWidth, frameWidth / scale) : frameWidth;
+        painter->setPen(QPen(QBrush(QColor(0, 0, 255)), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         painter->drawRect(boundingRect());
     }
     painter->restore();

@@ -29,6 +29,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QStyleOptionGraphicsItem>
 
 #include <cmath>
 
@@ -37,9 +38,13 @@ namespace {
 // Every scene event is logged; off unless QT_LOGGING_RULES asks for "orvanta.designer.scene".
 Q_LOGGING_CATEGORY(sceneEvents, "orvanta.designer.scene", QtInfoMsg)
 
+// The least side of the scene; a label that does not fit in it with sceneMarginMm around it
+// gets a scene that does, so that every part of it can be scrolled to.
 constexpr int sceneSide = 8000;
+constexpr double sceneMarginMm = 25.0;
 constexpr int minimumDpi = 3;
 constexpr int edgeReach = 4;     // dots either side of a field's edge that grab it
+constexpr int edgeReachPixels = 4; // and never fewer screen pixels, however far zoomed out
 constexpr int latticeOvershoot = 15;
 
 // What an edge gesture changes, in millimetres, remembered before it starts; and where the
@@ -50,6 +55,10 @@ struct Geometry
     int top = 0;
     int width = 0;
     int height = 0;
+    // A barcode's side stored as -1 (taken from the symbol): width and height above are then the
+    // drawn size, and a drag that comes back to its press point stores -1 again.
+    bool automaticWidth = false;
+    bool automaticHeight = false;
 };
 Geometry remembered;
 QPointF pressPoint;
@@ -245,6 +254,13 @@ void LabelView::setLabelHeight(double mm)
 void LabelView::placeSticker()
 {
     const QRectF bounds = sticker->boundingRect();
+    const qreal margin = std::ceil(sceneMarginMm * static_cast<double>(renderer.dotsPerMm()));
+    const QRectF sceneRect(0, 0, qMax<qreal>(sceneSide, bounds.width() + 2 * margin),
+                           qMax<qreal>(sceneSide, bounds.height() + 2 * margin));
+    if (sceneRect != scene->sceneRect()) {
+        scene->setSceneRect(sceneRect);
+        ui->graphicsView->setSceneRect(sceneRect);
+    }
     sticker->setPos(scene->width() / 2 - bounds.width() / 2, scene->height() / 2 - bounds.height() / 2);
     const QTransform onLabel = QTransform::fromTranslate(sticker->x(), sticker->y());
     for (QGraphicsItem *item : scene->items()) {
@@ -307,7 +323,9 @@ void LabelView::deleteSelected()
 {
     setTableModel(nullptr);
     const QList<QGraphicsItem *> selected = scene->selectedItems();
-    ui->listView->selectionModel()->clearSelection();
+    // The current row goes too: a single-selection list moves a removed current row on to the
+    // next field and selects it, and a second Delete would remove a field nobody chose.
+    ui->listView->selectionModel()->clear();
     for (QGraphicsItem *graphicsItem : selected) {
         AbstractView *item = fieldItem(graphicsItem);
         const int row = itemRow(item);
@@ -499,12 +517,12 @@ bool LabelView::changeGeometry(QGraphicsItem *graphicsItem, int i, int a)
     case 4:
         if (w + a < 1)
             return false;
-        value = w + a;
+        value = a == 0 && remembered.automaticWidth ? -1 : w + a;
         break;
     case 5:
         if (h + a < 1)
             return false;
-        value = h + a;
+        value = a == 0 && remembered.automaticHeight ? -1 : h + a;
         break;
     default:
         return false;
@@ -525,7 +543,17 @@ void LabelView::captureGeometry(QGraphicsItem *graphicsItem)
                        labels::truncToInt(record.height()) };
     } else if (auto *barcode = qobject_cast<BarcodeView *>(item)) {
         const labels::BarcodeRecord record = barcode->record();
-        remembered = { record.left(), record.top(), record.width(), labels::truncToInt(record.height()) };
+        // A side taken from the symbol is resized from what the person sees, not from -1.
+        const QRectF drawn = barcode->boundingRect();
+        const float d = renderer.dotsPerMm();
+        const bool automaticWidth = record.width() == -1;
+        const bool automaticHeight = record.height() == -1.0;
+        remembered = { record.left(),
+                       record.top(),
+                       automaticWidth ? floorMm(drawn.width(), d) : record.width(),
+                       automaticHeight ? floorMm(drawn.height(), d) : labels::truncToInt(record.height()),
+                       automaticWidth,
+                       automaticHeight };
     } else if (auto *image = qobject_cast<ImageView *>(item)) {
         const labels::ImageRecord record = image->record();
         remembered = { record.left(), record.top(), labels::truncToInt(record.width()),
@@ -541,6 +569,12 @@ void LabelView::setItemsMovable(bool movable)
         item->setFlag(QGraphicsItem::ItemIsMovable, movable);
     }
     ItemMoveState = movable;
+}
+
+qreal LabelView::edgeReachDots() const
+{
+    const qreal scale = QStyleOptionGraphicsItem::levelOfDetailFromTransform(ui->graphicsView->transform());
+    return scale > 0 ? qMax<qreal>(edgeReach, edgeReachPixels / scale) : edgeReach;
 }
 
 void LabelView::resizeSelected(const QPointF &pos)
@@ -617,6 +651,7 @@ bool LabelView::eventFilter(QObject *watched, QEvent *event)
         const int y = labels::truncToInt(pos.y());
         cursorState = c_none;
         Qt::CursorShape shape = Qt::ArrowCursor;
+        const qreal reach = edgeReachDots();
         for (QGraphicsItem *item : scene->selectedItems()) {
             const QRectF bounds = item->sceneBoundingRect();
             const int left = labels::truncToInt(bounds.left());
@@ -627,16 +662,16 @@ bool LabelView::eventFilter(QObject *watched, QEvent *event)
             const bool acrossX = left <= x && x <= right;
             CursorState edge = c_none;
             Qt::CursorShape edgeShape = Qt::ArrowCursor;
-            if (std::abs(qint64(x) - left) <= edgeReach && acrossY) {
+            if (std::abs(qint64(x) - left) <= reach && acrossY) {
                 edge = c_left;
                 edgeShape = Qt::SizeHorCursor;
-            } else if (std::abs(qint64(y) - top) <= edgeReach && acrossX) {
+            } else if (std::abs(qint64(y) - top) <= reach && acrossX) {
                 edge = c_top;
                 edgeShape = Qt::SizeVerCursor;
-            } else if (std::abs(qint64(x) - right) <= edgeReach && acrossY) {
+            } else if (std::abs(qint64(x) - right) <= reach && acrossY) {
                 edge = c_right;
                 edgeShape = Qt::SizeHorCursor;
-            } else if (std::abs(qint64(y) - bottom) <= edgeReach && acrossX) {
+            } else if (std::abs(qint64(y) - bottom) <= reach && acrossX) {
                 edge = c_bottom;
                 edgeShape = Qt::SizeVerCursor;
             }

@@ -82,6 +82,8 @@ private:
     void captureGeometry(QGraphicsItem *item);
     void setItemsMovable(bool movable);
     void resizeSelected(const QPointF &pos);
+    // How far beside a field's edge, in dots, the pointer grabs it at the view's zoom.
+    qreal edgeReachDots() const;
     // Centres the label in the scene and keeps every field on it.
     void placeSticker();
     // Puts a field item of the model on the scene, on the label.

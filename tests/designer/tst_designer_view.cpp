@@ -1,10 +1,12 @@
 // The label view as a person uses it: the label on the scene, the lattice, zoom, the field
 // list, the scene and the property table in step, arrow keys and Delete, fields dragged and
-// resized by their edges with the mouse, and cells edited through the delegate's own editors.
+// resized by their edges with the mouse (barcodes of automatic length too, and zoomed out),
+// big labels at 600 dpi scrolled to, and cells edited through the delegate's own editors.
 // Mouse events go through the window, as a window system delivers them: a move with a button
 // held reaches the widget under the implicit grab, as it does for a person's drag.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "abstractview.h"
+#include "barcodereader.h"
 #include "barcodeview.h"
 #include "designertest.h"
 #include "enumeditor.h"
@@ -134,6 +136,12 @@ labels::TextRecord textAt(const QString &name, int left, int top, double width =
     return text(name, left, top, width, height);
 }
 
+// The selection frame's blue, or one of its edge pixels, on white or on a preview.
+bool isFrameBlue(QRgb pixel)
+{
+    return qBlue(pixel) >= 200 && qRed(pixel) <= 96 && qGreen(pixel) <= 96;
+}
+
 // A focused scene item that notes the keys the scene passes on to it.
 class KeyCatcher : public QGraphicsRectItem
 {
@@ -166,6 +174,7 @@ private slots:
     void arrowKeys_data();
     void arrowKeys();
     void arrowWithoutSelection();
+    void deleteKey_data();
     void deleteKey();
     void deleteWithoutSelection();
     void keysTakenOrPassedOn();
@@ -174,7 +183,16 @@ private slots:
     void rightEdgeDrag();
     void leftEdgeDrag();
     void bottomEdgeDragOfBarcode();
+    void automaticSizeEdgeDrag_data();
+    void automaticSizeEdgeDrag();
+    void arrowKeysMoveAutomaticBarcode();
     void dragMovesField();
+    void bigLabel_data();
+    void bigLabel();
+    void zoomedOutEdges_data();
+    void zoomedOutEdges();
+    void zoomedOutFrame_data();
+    void zoomedOutFrame();
     void editCells_data();
     void editCells();
     void checkBoxCell();
@@ -463,25 +481,62 @@ void TestDesignerView::arrowWithoutSelection()
     QCOMPARE(c.item<TextView>(0)->record().left(), 5);
 }
 
+void TestDesignerView::deleteKey_data()
+{
+    QTest::addColumn<bool>("fromList"); // the field chosen in the field list, or on the canvas
+    QTest::newRow("chosen-in-list") << true;
+    QTest::newRow("chosen-on-canvas") << false;
+}
+
+// Delete removes the chosen field and leaves nothing chosen: pressed again, or held so that the
+// key repeats, it removes nothing more (there is no undo).
 void TestDesignerView::deleteKey()
 {
-    Canvas c(formatting(60, 40, { RecordEntry(textAt(QStringLiteral("Name"), 2, 2)),
-                                  RecordEntry(barcode(QStringLiteral("Code"), 9, 2, 20, -1, 10)) }));
-    c.selectRow(0);
-    c.graphics()->setFocus();
+    QFETCH(bool, fromList);
+    Canvas c(formatting(60, 40, { RecordEntry(textAt(QStringLiteral("Name"), 2, 2, 30, 8)),
+                                  RecordEntry(barcode(QStringLiteral("Code"), 9, 2, 15, -1, 10)),
+                                  RecordEntry(textAt(QStringLiteral("Price"), 2, 30, 30, 8)) }));
+    AbstractView *name = c.items().at(0);
     AbstractView *code = c.items().at(1);
+    AbstractView *price = c.items().at(2);
+    if (fromList)
+        c.selectRow(0);
+    else
+        QTest::mouseClick(c.graphics()->viewport(), Qt::LeftButton, Qt::NoModifier, c.at(name->sceneBoundingRect().center()));
+    QCOMPARE(c.scene()->selectedItems(), QList<QGraphicsItem *>({ name }));
+    c.graphics()->setFocus();
     c.key(Qt::Key_Delete);
-    QCOMPARE(c.items(), QList<AbstractView *>({ code }));
-    QCOMPARE(c.model()->rowCount(), 1);
-    // The list keeps one row selected, as a single-selection list does: the next field.
-    QCOMPARE(c.scene()->selectedItems(), QList<QGraphicsItem *>({ code }));
-    QCOMPARE(c.table()->rootIndex(), c.model()->index(0, 0));
+    QCOMPARE(c.items(), QList<AbstractView *>({ code, price }));
+    QVERIFY(c.scene()->selectedItems().isEmpty());
+    QVERIFY(c.list()->selectionModel()->selectedIndexes().isEmpty());
+    QCOMPARE(c.table()->model(), nullptr);
     int fields = 0;
     for (QGraphicsItem *item : c.scene()->items())
         fields += item->toGraphicsObject() != nullptr;
-    QCOMPARE(fields, 1);
-    QCOMPARE(c.view.label().records().size(), 1);
+    QCOMPARE(fields, 2);
+
+    // Pressed a second time.
+    c.key(Qt::Key_Delete);
+    QCOMPARE(c.items(), QList<AbstractView *>({ code, price }));
+    // Held down: the key repeats.
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(), i > 0);
+        QApplication::sendEvent(c.graphics()->viewport(), &repeat);
+    }
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(c.graphics()->viewport(), &up);
+    QCOMPARE(c.items(), QList<AbstractView *>({ code, price }));
+    QVERIFY(c.scene()->selectedItems().isEmpty());
+    QCOMPARE(c.table()->model(), nullptr);
+    QCOMPARE(c.view.label().records().size(), 2);
     QCOMPARE(c.view.label().records().at(0).type(), int(RecordEntry::Barcode));
+
+    // A field chosen afterwards is the one that goes.
+    c.selectRow(1);
+    c.graphics()->setFocus();
+    c.key(Qt::Key_Delete);
+    QCOMPARE(c.items(), QList<AbstractView *>({ code }));
+    QVERIFY(c.scene()->selectedItems().isEmpty());
 }
 
 void TestDesignerView::deleteWithoutSelection()
@@ -641,6 +696,115 @@ void TestDesignerView::bottomEdgeDragOfBarcode()
     QCOMPARE(code->preview().height(), int(std::floor(15 * d)));
 }
 
+void TestDesignerView::automaticSizeEdgeDrag_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QString>("edge");
+    QTest::newRow("upright-right") << 0 << "right";
+    QTest::newRow("upright-left") << 0 << "left";
+    QTest::newRow("turned-90-bottom") << 90 << "bottom";
+    QTest::newRow("turned-90-top") << 90 << "top";
+    QTest::newRow("turned-270-bottom") << 270 << "bottom";
+    QTest::newRow("turned-270-top") << 270 << "top";
+}
+
+// An EAN-13 whose length is taken from the symbol (width -1 upright, height -1 turned) resizes
+// from the size it is drawn at: 3 mm outward makes it 3 mm longer than drawn and it still shows
+// the symbol; back at the press point it takes its length from the symbol again.
+void TestDesignerView::automaticSizeEdgeDrag()
+{
+    QFETCH(int, orientation);
+    QFETCH(QString, edge);
+    const bool upright = orientation == 0;
+    const BarcodeRecord record = upright ? barcode(QStringLiteral("Code"), BarcodeRecord::Ean13, 20, 20, -1, 20)
+                                         : barcode(QStringLiteral("Code"), BarcodeRecord::Ean13, 20, 20, 20, -1, orientation);
+    Canvas c(formatting(100, 80, { RecordEntry(record) }));
+    c.selectRow(0);
+    auto *code = c.item<BarcodeView>(0);
+    const float d = c.dotsPerMm();
+    const QRectF r = code->sceneBoundingRect();
+    const bool horizontal = edge == QLatin1String("left") || edge == QLatin1String("right");
+    const int drawnMm = int((horizontal ? r.width() : r.height()) / double(d));
+    QVERIFY2(drawnMm >= 25 && drawnMm <= 30, qPrintable(QString::number(drawnMm))); // about 27 mm
+    const QImage automatic = code->preview();
+
+    const int step = int(std::lround(3 * d));
+    QPointF grip = r.center();
+    QPoint outward;
+    if (edge == QLatin1String("left")) {
+        grip.setX(r.left() + 1);
+        outward = QPoint(-step, 0);
+    } else if (edge == QLatin1String("right")) {
+        grip.setX(r.right() - 1);
+        outward = QPoint(step, 0);
+    } else if (edge == QLatin1String("top")) {
+        grip.setY(r.top() + 1);
+        outward = QPoint(0, -step);
+    } else {
+        grip.setY(r.bottom() - 1);
+        outward = QPoint(0, step);
+    }
+    const QPoint at = c.at(grip);
+    c.move(at);
+    QCOMPARE(c.graphics()->cursor().shape(), horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+    c.press(at);
+    c.move(at + outward);
+
+    const BarcodeRecord widened = code->record();
+    QCOMPARE(horizontal ? double(widened.width()) : widened.height(), double(drawnMm + 3));
+    QCOMPARE(horizontal ? widened.height() : double(widened.width()), 20.0);
+    QCOMPARE(widened.left(), edge == QLatin1String("left") ? 17 : 20);
+    QCOMPARE(widened.top(), edge == QLatin1String("top") ? 17 : 20);
+    QCOMPARE(c.cell(horizontal ? 4 : 5).data().toDouble(), double(drawnMm + 3));
+    // The symbol itself, at least as long as asked for, and a reader scans it.
+    const QImage shown = code->preview();
+    QVERIFY((horizontal ? shown.width() : shown.height()) >= int(std::floor((drawnMm + 3) * double(d))));
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("widened.png"));
+    QVERIFY(barcodetest::forDecoder(shown, 3, -1).save(png));
+    QString error;
+    const QList<QJsonObject> scanned = barcodetest::decode({ png + QStringLiteral("\tzxing") }, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(scanned.size(), 1);
+    QCOMPARE(barcodetest::texts(scanned.first(), QStringLiteral("zxing")), QStringList({ "1234567891231" }));
+    if (upright && edge == QLatin1String("right"))
+        QVERIFY(!saveScreenshot(&c.view, QStringLiteral("designer-widened-barcode")).isEmpty());
+
+    // Back at the press point: the length is the symbol's again, and so is the picture.
+    c.move(at);
+    QCOMPARE(code->record().width(), record.width());
+    QCOMPARE(code->record().height(), record.height());
+    QCOMPARE(code->record().left(), 20);
+    QCOMPARE(code->record().top(), 20);
+    const QString diff = compareImages(code->preview(), automatic);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    c.release(at);
+    const auto written = c.view.label().records().at(0).record().staticCast<BarcodeRecord>();
+    QCOMPARE(written->width(), record.width());
+    QCOMPARE(written->height(), record.height());
+}
+
+// The arrows move a barcode whose length is taken from the symbol as they move any field.
+void TestDesignerView::arrowKeysMoveAutomaticBarcode()
+{
+    Canvas c(formatting(100, 80, { RecordEntry(barcode(QStringLiteral("Code"), BarcodeRecord::Ean13, 20, 20, -1, 20)),
+                                   RecordEntry(barcode(QStringLiteral("Turned"), BarcodeRecord::Ean13, 60, 20, 20, -1, 90)) }));
+    c.selectRow(0);
+    c.graphics()->setFocus();
+    c.key(Qt::Key_Right);
+    c.key(Qt::Key_Right);
+    c.key(Qt::Key_Left);
+    QCOMPARE(c.item<BarcodeView>(0)->record().left(), 21);
+    QCOMPARE(c.item<BarcodeView>(0)->record().width(), -1);
+    c.selectRow(1);
+    c.graphics()->setFocus();
+    c.key(Qt::Key_Down);
+    c.key(Qt::Key_Down);
+    c.key(Qt::Key_Up);
+    QCOMPARE(c.item<BarcodeView>(1)->record().top(), 21);
+    QCOMPARE(c.item<BarcodeView>(1)->record().height(), -1.0);
+}
+
 // A field dragged by its middle follows the mouse; its record and the table follow it.
 void TestDesignerView::dragMovesField()
 {
@@ -659,6 +823,170 @@ void TestDesignerView::dragMovesField()
     QCOMPARE(c.cell(2).data().toInt(), 30);
     QCOMPARE(c.cell(3).data().toInt(), 17);
     QCOMPARE(c.view.label().records().at(0).record().staticCast<labels::TextRecord>()->left(), 30);
+}
+
+void TestDesignerView::bigLabel_data()
+{
+    QTest::addColumn<int>("widthMm");
+    QTest::addColumn<int>("heightMm");
+    QTest::newRow("100x400") << 100 << 400;
+    // The largest size the tool bar's spin boxes take.
+    QTest::newRow("600x600") << 600 << 600;
+    // The largest label drawn whole: 32,763 dots a side at 600 dpi (the canvas stops at 32,767).
+    QTest::newRow("1387x1387") << 1387 << 1387;
+}
+
+// A big label at 600 dpi lies wholly in the scene: scrolled to, a field in each corner takes a
+// click. Zoomed out, the whole label shows.
+void TestDesignerView::bigLabel()
+{
+    QFETCH(int, widthMm);
+    QFETCH(int, heightMm);
+    const QList<QPoint> corners = { { 0, 0 }, { widthMm - 20, 0 }, { 0, heightMm - 8 }, { widthMm - 20, heightMm - 8 } };
+    QList<RecordEntry> records;
+    for (int i = 0; i < corners.size(); ++i)
+        records << RecordEntry(textAt(QStringLiteral("Corner %1").arg(i), corners.at(i).x(), corners.at(i).y(), 20, 8));
+    Canvas c(formatting(widthMm, heightMm, records), 600);
+    QCOMPARE(c.sticker()->height(), int(std::floor(double(c.dotsPerMm()) * heightMm)));
+    for (int i = 0; i < corners.size(); ++i) {
+        AbstractView *field = c.items().at(i);
+        c.scene()->clearSelection();
+        // Scrolled as a person drags the scroll bars, until the field shows.
+        c.graphics()->ensureVisible(field, 50, 50);
+        const QPoint centre = c.at(field->sceneBoundingRect().center());
+        QVERIFY2(c.graphics()->viewport()->rect().contains(centre),
+                 qPrintable(QStringLiteral("corner %1 at (%2, %3), out of sight").arg(i).arg(centre.x()).arg(centre.y())));
+        QTest::mouseClick(c.graphics()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QCOMPARE(c.scene()->selectedItems(), QList<QGraphicsItem *>({ field }));
+        QCOMPARE(c.table()->rootIndex(), c.model()->index(i, 0));
+        QCOMPARE(c.item<TextView>(i)->record().left(), corners.at(i).x());
+        QCOMPARE(c.item<TextView>(i)->record().top(), corners.at(i).y());
+    }
+    // The scene holds the label and room beside it (the lattice reaches 15 dots beyond the label,
+    // and a rubber band starts beside it).
+    const QRectF label = c.sticker()->sceneBoundingRect();
+    const QRectF scene = c.scene()->sceneRect();
+    QCOMPARE(c.graphics()->sceneRect(), scene);
+    QVERIFY2(scene.contains(label.adjusted(-100, -100, 100, 100)),
+             qPrintable(QStringLiteral("label (%1, %2, %3 x %4) in a scene of %5 x %6")
+                            .arg(label.x()).arg(label.y()).arg(label.width()).arg(label.height())
+                            .arg(scene.width()).arg(scene.height())));
+    // Zoomed out with "-" until the whole label shows.
+    c.view.setLattice(true);
+    const auto wholeLabelShows = [&] {
+        c.graphics()->centerOn(c.sticker());
+        return c.graphics()->viewport()->rect().contains(c.graphics()->mapFromScene(label).boundingRect());
+    };
+    for (int presses = 0; presses < 30 && !wholeLabelShows(); ++presses)
+        QTest::mouseClick(c.button("pushButtonMinus"), Qt::LeftButton);
+    QVERIFY(wholeLabelShows());
+    QVERIFY(!saveScreenshot(&c.view, QStringLiteral("designer-big-label-%1-600dpi").arg(QTest::currentDataTag())).isEmpty());
+}
+
+void TestDesignerView::zoomedOutEdges_data()
+{
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<int>("presses"); // of "-": 6 is 0.178, about what fits the window
+    for (int presses : { 6, 10 }) {
+        for (const char *edge : { "left", "top", "right", "bottom" })
+            QTest::addRow("%s-%d", edge, presses) << QString::fromLatin1(edge) << presses;
+    }
+}
+
+// Zoomed out at 600 dpi an edge still takes the pointer a few pixels beside it, and the drag
+// resizes the field as at full size.
+void TestDesignerView::zoomedOutEdges()
+{
+    QFETCH(QString, edge);
+    QFETCH(int, presses);
+    Canvas c(formatting(100, 150, { RecordEntry(textAt(QStringLiteral("Name"), 30, 60, 40, 15)) }), 600);
+    for (int i = 0; i < presses; ++i)
+        QTest::mouseClick(c.button("pushButtonMinus"), Qt::LeftButton);
+    const qreal scale = c.graphics()->transform().m11();
+    QVERIFY(qFuzzyCompare(scale, std::pow(0.75, presses)));
+    auto *name = c.item<TextView>(0);
+    c.graphics()->centerOn(name);
+    QTest::mouseClick(c.graphics()->viewport(), Qt::LeftButton, Qt::NoModifier, c.at(name->sceneBoundingRect().center()));
+    QCOMPARE(c.scene()->selectedItems(), QList<QGraphicsItem *>({ name }));
+
+    const QRect shown = c.graphics()->mapFromScene(name->sceneBoundingRect()).boundingRect();
+    QPoint beside = shown.center();
+    QPoint outward;
+    if (edge == QLatin1String("left")) {
+        beside.setX(shown.left());
+        outward = QPoint(-1, 0);
+    } else if (edge == QLatin1String("top")) {
+        beside.setY(shown.top());
+        outward = QPoint(0, -1);
+    } else if (edge == QLatin1String("right")) {
+        beside.setX(shown.right());
+        outward = QPoint(1, 0);
+    } else {
+        beside.setY(shown.bottom());
+        outward = QPoint(0, 1);
+    }
+    const bool horizontal = outward.y() == 0;
+    const Qt::CursorShape resize = horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+    // Well beside the edge the pointer is an arrow; three pixels inside or outside, the edge's.
+    c.move(beside + outward * 10);
+    QCOMPARE(c.graphics()->cursor().shape(), Qt::ArrowCursor);
+    c.move(beside - outward * 3);
+    QCOMPARE(c.graphics()->cursor().shape(), resize);
+    const QPoint grip = beside + outward * 3;
+    c.move(grip);
+    QCOMPARE(c.graphics()->cursor().shape(), resize);
+
+    c.press(grip);
+    const int pixels = int(std::lround(5.5 * double(c.dotsPerMm()) * scale));
+    c.move(grip + outward * pixels);
+    c.release(grip + outward * pixels);
+    const labels::TextRecord r = name->record();
+    QCOMPARE(r.left(), edge == QLatin1String("left") ? 25 : 30);
+    QCOMPARE(r.top(), edge == QLatin1String("top") ? 55 : 60);
+    QCOMPARE(r.width(), horizontal ? 45.0 : 40.0);
+    QCOMPARE(r.height(), horizontal ? 15.0 : 20.0);
+}
+
+void TestDesignerView::zoomedOutFrame_data()
+{
+    QTest::addColumn<int>("presses");
+    QTest::newRow("0.178") << 6;
+    QTest::newRow("0.056") << 10;
+}
+
+// Zoomed out at 600 dpi the blue frame of the selected field stays two pixels wide on screen
+// (a pixel the frame's edge only partly covers shows blue too, a little lighter).
+void TestDesignerView::zoomedOutFrame()
+{
+    QFETCH(int, presses);
+    Canvas c(formatting(100, 150, { RecordEntry(textAt(QStringLiteral("Name"), 30, 60, 40, 15)),
+                                    RecordEntry(barcode(QStringLiteral("Code"), BarcodeRecord::Ean13, 30, 90, -1, 20)) }),
+             600);
+    c.view.setLattice(true);
+    for (int i = 0; i < presses; ++i)
+        QTest::mouseClick(c.button("pushButtonMinus"), Qt::LeftButton);
+    c.graphics()->centerOn(c.sticker());
+    AbstractView *name = c.items().at(0);
+    QTest::mouseClick(c.graphics()->viewport(), Qt::LeftButton, Qt::NoModifier, c.at(name->sceneBoundingRect().center()));
+    QCOMPARE(c.scene()->selectedItems(), QList<QGraphicsItem *>({ name }));
+    QVERIFY(!saveScreenshot(&c.view, QStringLiteral("designer-zoomed-out-600dpi-%1").arg(QTest::currentDataTag())).isEmpty());
+    const QImage screen = c.graphics()->viewport()->grab().toImage();
+    const QRect shown = c.graphics()->mapFromScene(name->sceneBoundingRect()).boundingRect();
+    const auto blueAcross = [&](QPoint from, QPoint step) {
+        int count = 0;
+        for (int i = 0; i < 13; ++i, from += step)
+            count += screen.rect().contains(from) && isFrameBlue(screen.pixel(from));
+        return count;
+    };
+    const int left = blueAcross(QPoint(shown.left() - 6, shown.center().y()), QPoint(1, 0));
+    const int right = blueAcross(QPoint(shown.right() - 6, shown.center().y()), QPoint(1, 0));
+    const int top = blueAcross(QPoint(shown.center().x(), shown.top() - 6), QPoint(0, 1));
+    const int bottom = blueAcross(QPoint(shown.center().x(), shown.bottom() - 6), QPoint(0, 1));
+    QVERIFY2(left >= 2 && right >= 2 && top >= 2 && bottom >= 2,
+             qPrintable(QStringLiteral("blue pixels across the left, right, top, bottom edges: %1 %2 %3 %4")
+                            .arg(left).arg(right).arg(top).arg(bottom)));
+    // Not a smear: a few pixels at most.
+    QVERIFY(left <= 4 && right <= 4 && top <= 4 && bottom <= 4);
 }
 
 void TestDesignerView::editCells_data()

@@ -153,6 +153,7 @@ private slots:
     void addFields();
     void addedFieldsGetNewIds();
     void deleteButton();
+    void deleteButtonTwice();
     void imageField_data();
     void imageField();
     void imageFieldCancelled();
@@ -511,6 +512,51 @@ void TestDesignerWindow::deleteButton()
     // Nothing selected: nothing deleted.
     d.click("pushButton_Delete");
     QCOMPARE(d.rows(), 1);
+}
+
+// A field chosen in the field list: "Delete" removes it and leaves nothing chosen, so that a
+// second press (or a double click of the button) removes nothing more.
+void TestDesignerWindow::deleteButtonTwice()
+{
+    Designer d;
+    d.widget.resize(1200, 700);
+    d.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.widget));
+    const QString more = QStringLiteral(
+        "<text fieldname=\"Name\" left=\"2\" top=\"14\" width=\"40\" height=\"8\" fontsize=\"10\" "
+        "fontname=\"DejaVu Sans\" static=\"false\" value=\"\"/>"
+        "<barcode fieldname=\"Code\" left=\"2\" top=\"25\" height=\"10\" orientation=\"0\" type=\"ean13\" "
+        "printhri=\"true\" fontsize=\"8\" static=\"false\" "
+        "value=\"\"/>");
+    QVERIFY(d.widget.loadTemplate(document(60, 40, priceField() + more)));
+    d.view().setLattice(true);
+    QCOMPARE(d.rows(), 3);
+    auto *table = d.view().findChild<QTableView *>(QStringLiteral("tableView"));
+    clickCell(d.list(), d.list()->model()->index(0, 0));
+    QCOMPARE(d.scene()->selectedItems().size(), 1);
+    QCOMPARE(table->model(), d.list()->model());
+    const auto names = [&] {
+        QStringList result;
+        for (const RecordEntry &entry : d.records())
+            result << entry.record()->fieldName();
+        return result;
+    };
+    d.click("pushButton_Delete");
+    QCOMPARE(names(), QStringList({ "Name", "Code" }));
+    QVERIFY(d.scene()->selectedItems().isEmpty());
+    QVERIFY(d.list()->selectionModel()->selectedIndexes().isEmpty());
+    QCOMPARE(table->model(), nullptr);
+    QVERIFY(!saveScreenshot(&d.widget, QStringLiteral("designer-after-delete")).isEmpty());
+    d.click("pushButton_Delete");
+    QCOMPARE(names(), QStringList({ "Name", "Code" }));
+    QTest::mouseDClick(d.button("pushButton_Delete"), Qt::LeftButton);
+    QCOMPARE(names(), QStringList({ "Name", "Code" }));
+    // The last row chosen: the one before it is not taken instead.
+    clickCell(d.list(), d.list()->model()->index(1, 0));
+    d.click("pushButton_Delete");
+    d.click("pushButton_Delete");
+    QCOMPARE(names(), QStringList({ "Name" }));
+    QVERIFY(d.scene()->selectedItems().isEmpty());
 }
 
 void TestDesignerWindow::imageField_data()
