@@ -11,11 +11,13 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 class TestFlatHost : public QObject
 {
@@ -177,6 +179,25 @@ void TestFlatHost::print()
 }
 
 namespace {
+
+// Whether the picture holds the part pixel for pixel somewhere.
+bool contains(const QImage &picture, const QImage &part)
+{
+    const QImage whole = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage piece = part.convertToFormat(QImage::Format_RGB32);
+    const int rowBytes = piece.width() * 4;
+    for (int y = 0; y + piece.height() <= whole.height(); ++y) {
+        for (int x = 0; x + piece.width() <= whole.width(); ++x) {
+            int row = 0;
+            while (row < piece.height()
+                   && memcmp(whole.constScanLine(y + row) + x * 4, piece.constScanLine(row), size_t(rowBytes)) == 0)
+                ++row;
+            if (row == piece.height())
+                return true;
+        }
+    }
+    return false;
+}
 
 QString readUnits(const QString &path)
 {
@@ -341,11 +362,25 @@ void TestFlatHost::designer()
     const QString templatePath = writeUnits(QStringLiteral("designer.utf16"), xml);
     QVERIFY(!templatePath.isEmpty());
 
+    const QDir screenshots(QStringLiteral(SCREENSHOT_DIR));
+    const QString picture = screenshots.filePath(QStringLiteral("flat-designer-%1.png").arg(answer));
+    const QString question = screenshots.filePath(QStringLiteral("flat-designer-cancel-question.png"));
+    QFile::remove(picture);
+    QFile::remove(question);
+
     QString output;
     QVERIFY2(run({ QStringLiteral("designer"), QStringLiteral(FLAT_DESIGNER_ANSWER_PATH), answer, templatePath,
                    results.path() },
                  &output, QString(), Platform(platform)),
              qPrintable(output));
+
+    if (answer == QLatin1String("cancel")) {
+        // The picture of Cancel is the moment the person answers: its question shows over the
+        // designer.
+        const QImage seen(picture), box(question);
+        QVERIFY2(!seen.isNull() && !box.isNull(), qPrintable(picture));
+        QVERIFY2(contains(seen, box), "the cancel picture does not show the question");
+    }
 
     const QString written = results.filePath(QStringLiteral("template"));
     if (answer == QLatin1String("none"))
