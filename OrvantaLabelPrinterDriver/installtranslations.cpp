@@ -1,6 +1,7 @@
 #include "installtranslations.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QStringList>
 
 namespace {
@@ -24,6 +25,11 @@ QString localeName(const QString &localeText)
 const char *const translationNames[] = {
     "qt", "Common", "OrvantaLabelPrinterDriver", "LabelDesigner", "Render", "Printer", "Template",
 };
+
+// Qt's own texts that a person meets in the driver's windows (standard buttons of message boxes,
+// button boxes and input dialogs, JSON parser errors) come from Qt's catalogue in its
+// translations folder, not from the resources.
+const char qtCatalogue[] = "qtbase";
 
 } // namespace
 
@@ -49,15 +55,30 @@ bool installTranslations(const QString &localeText, InstalledTranslators &list)
     if (locale.language() == QLocale::English)
         return false;
 
+    QList<QTranslator *> own;
     for (const char *name : translationNames) {
         auto *translator = new QTranslator(QCoreApplication::instance());
         if (translator->load(locale, QLatin1String(name), QStringLiteral("_"),
-                             QStringLiteral(":/translations"), QStringLiteral(".qm"))
-            && QCoreApplication::installTranslator(translator)) {
-            list.translators.append(translator);
-        } else {
+                             QStringLiteral(":/translations"), QStringLiteral(".qm")))
+            own.append(translator);
+        else
             delete translator;
-        }
+    }
+    // Qt's catalogue only beside the driver's own, so that a window speaks one language; it is
+    // installed first, so that the driver's texts win a conflict.
+    if (!own.isEmpty()) {
+        auto *translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(locale, QLatin1String(qtCatalogue), QStringLiteral("_"),
+                             QLibraryInfo::location(QLibraryInfo::TranslationsPath), QStringLiteral(".qm")))
+            own.prepend(translator);
+        else
+            delete translator;
+    }
+    for (QTranslator *translator : qAsConst(own)) {
+        if (QCoreApplication::installTranslator(translator))
+            list.translators.append(translator);
+        else
+            delete translator;
     }
     return true;
 }

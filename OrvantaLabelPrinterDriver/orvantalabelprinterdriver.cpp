@@ -6,6 +6,7 @@
 #include "labeldata.h"
 #include "labelrenderer.h"
 #include "labelrowprinter.h"
+#include "modalwindows.h"
 #include "printerinfo.h"
 #include "printsettings.h"
 #include "registrysnapshot.h"
@@ -99,18 +100,6 @@ const ApplicationNeed applicationNeeds[] = {
     { "GetTemplates", "QCoreApplication" },
     { "SaveTemplate", "QApplication" },
 };
-
-// Whether a person can answer a message box or a dialog. A plain core application has no
-// windows, and the offscreen platform that the driver picks for a host without a display shows
-// nothing: a box there would hold the call for ever. A session that names that platform itself
-// (a test that answers its boxes) still gets them.
-bool messageBoxCanBeAnswered()
-{
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return false;
-    return QGuiApplication::platformName() != QLatin1String("offscreen")
-        || qgetenv("QT_QPA_PLATFORM").startsWith("offscreen");
-}
 
 // One reading of the printer store for the operations on one printer; a Remote Desktop printer
 // is described by its id alone and needs none.
@@ -623,7 +612,7 @@ bool OrvantaLabelPrinterDriver::OpenDesigner(const QString &xml, const QString &
     if (!dialog.loadTemplate(xml, &error))
         return fail(6, error);
     // A modal window that no one can see would hold the host's call for ever.
-    if (!messageBoxCanBeAnswered())
+    if (!ModalWindows::canBeAnswered())
         return fail(6, tr("The designer needs a desktop session: there is no display to show it on"));
     if (dialog.exec() != QDialog::Accepted)
         return fail(6, tr("Canceled"));
@@ -663,19 +652,23 @@ bool OrvantaLabelPrinterDriver::SaveTemplate(const QString &xml, const QString &
     clearLastError();
     QDomDocument document;
     QString parserMessage;
+    QString parserError;
     if (!TemplateXmlCheck::parse(xml, document, &parserMessage)) {
         const QString text = QObject::tr("XML parser error %1").arg(parserMessage);
-        if (messageBoxCanBeAnswered())
+        if (ModalWindows::canBeAnswered()) {
             QMessageBox::critical(nullptr, QStringLiteral("Error"), text);
-        else
+        } else {
+            // No one to read a box: the host's GetLastError tells what it would have said.
             qWarning() << Q_FUNC_INFO << text;
+            parserError = text;
+        }
     }
     QDomElement formatting;
     const QString problem = TemplateXmlCheck::formattingProblem(document, &formatting);
     if (!problem.isEmpty()) {
         // Callers read the reason from outXml; GetLastError tells it too.
         outXml = problem;
-        lastErrorText = problem;
+        lastErrorText = parserError.isEmpty() ? problem : parserError;
         return false;
     }
     const QStringList keys = { QStringLiteral("Email"), QStringLiteral("LabelName"),

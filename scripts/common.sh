@@ -5,11 +5,12 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 JOBS="${JOBS:-$(nproc)}"
 
-# Packages needed to build the library and its benchmark.
+# Packages needed to build the library and its benchmark, and to run it: Qt's own translations
+# (qttranslations5-l10n) give the Russian words of Qt's buttons and messages in its windows.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
   qtbase5-dev qttools5-dev qttools5-dev-tools qt5-image-formats-plugins
   libzint-dev libcups2-dev libbenchmark-dev zlib1g-dev
-  qtkeychain-qt5-dev)
+  qtkeychain-qt5-dev qttranslations5-l10n)
 # What the scripts of bench/ run besides the build: GNU time for wall time and peak memory.
 BENCH_PACKAGES=(time)
 # Extra packages the tests need: fonts, and the independent decoders and viewers.

@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
 # The README's designer command: the example host loads the library like a 1C host and calls
-# OpenDesigner. With no display the driver refuses at once instead of showing a window no one
-# can see; a broken template is reported before that. Nothing is written in either case. Then,
-# with a window (off screen) and a person at it (the module preloaded as the third argument):
-# OK after typing a width writes the edited template to the file named; Cancel and Yes writes
-# nothing.
+# OpenDesigner. With no display, and with the offscreen platform that a headless host names
+# itself, the driver refuses at once instead of showing a window no one can see; a broken
+# template is reported before that. Nothing is written in either case. Then, with a window (off
+# screen, opened through the tests' hook) and a person at it (the module preloaded as the third
+# argument): OK after typing a width writes the edited template to the file named; Cancel and
+# Yes writes nothing.
 set -euo pipefail
 opendesigner="$1"; samples="$2"; person="$3"
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 cd "$work"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
+unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY ORVANTA_TEST_MODAL_OFFSCREEN
+refusal='OpenDesigner: The designer needs a desktop session: there is no display to show it on (code 6)'
 if "$opendesigner" "$samples/sample-request.xml" > out.txt 2> err.txt; then
   echo "the designer opened without a display"; exit 1
 fi
-grep -q 'OpenDesigner: The designer needs a desktop session: there is no display to show it on (code 6)' err.txt \
-  || { cat err.txt; exit 1; }
+grep -qF "$refusal" err.txt || { cat err.txt; exit 1; }
+# A headless host that names the offscreen platform itself: refused too, and at once (a window
+# shown there would wait for ever; the time-out only keeps a wrong run from hanging).
+start=$(date +%s%N)
+if QT_QPA_PLATFORM=offscreen timeout 60 "$opendesigner" "$samples/sample-request.xml" > out.txt 2> err.txt; then
+  echo "the designer opened on the offscreen platform named by the host"; exit 1
+fi
+took=$(( ($(date +%s%N) - start) / 1000000 ))
+grep -qF "$refusal" err.txt || { echo "after $took ms:"; cat err.txt; exit 1; }
+[ "$took" -lt 20000 ] || { echo "the refusal took $took ms"; exit 1; }
 printf '<Data><Formatting Width="10"' > broken.xml
 if "$opendesigner" --output edited.xml broken.xml 2> err.txt; then
   echo "a broken template was accepted"; exit 1
@@ -29,7 +39,7 @@ grep -q '^usage: opendesigner' err.txt
 
 # The module is no part of the program (and preloaded into it alone, not into timeout): the
 # sanitizer run-time need not come first.
-export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+export QT_QPA_PLATFORM=offscreen ORVANTA_TEST_MODAL_OFFSCREEN=1 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 if ! timeout 120 env ORVANTA_EXAMPLE_DESIGNER_ANSWER=edit LD_PRELOAD="$person" \
     "$opendesigner" --output edited.xml "$samples/sample-request.xml" > out.txt 2> err.txt; then
   cat out.txt err.txt; exit 1
@@ -54,4 +64,4 @@ grep -q '^OpenDesigner: Canceled (code 6)$' err.txt || { cat err.txt; exit 1; }
 grep -qx 'box|ORVANTA Label Designer|Changes will not be saved, continue?|question|No,Yes' err.txt \
   && ! grep -q 'problem:\|steps left\|Sanitizer\|runtime error' err.txt || { cat err.txt; exit 1; }
 [ ! -e cancelled.xml ] || { echo "a cancelled designer wrote a file"; exit 1; }
-echo "5 passed, 0 failed"
+echo "6 passed, 0 failed"

@@ -47,6 +47,8 @@ const QString designerEntry = QStringLiteral("DesignerDialog|Orvanta Label Desig
 const QString cancelQuestion = QStringLiteral(
     "box|ORVANTA Label Designer|Changes will not be saved, continue?|question|No,Yes");
 const QString closeQuestion = QStringLiteral("box|ORVANTA Label Designer|Are you sure?|question|No,Yes");
+// The tests' hook that lets the designer open on the off-screen platform (the test CMake sets it).
+const char modalHook[] = "ORVANTA_TEST_MODAL_OFFSCREEN";
 // The designer's own resolution at 203 dpi.
 const float dotsPerMm = 203.0f / 25.4f;
 
@@ -150,6 +152,7 @@ private slots:
     void resolutionReachesTheCanvas();
     void unreadableTemplate_data();
     void unreadableTemplate();
+    void noDisplay_data();
     void noDisplay();
 
 private:
@@ -552,38 +555,59 @@ void TestDesignerHost::unreadableTemplate()
     QCOMPARE(text, error);
 }
 
-// A host without a display gets the off-screen platform, on which no one could ever close the
-// designer: the call is refused instead of holding the host for ever. A template that does not
-// load is still reported as such.
+void TestDesignerHost::noDisplay_data()
+{
+    QTest::addColumn<QByteArray>("platform"); // QT_QPA_PLATFORM as the host has it, null for none
+
+    // A host without a display: the driver picks the off-screen platform itself.
+    QTest::newRow("no display") << QByteArray();
+    // A headless host that names the off-screen platform itself, as servers and CI do.
+    QTest::newRow("offscreen named by the host") << QByteArray("offscreen");
+    QTest::newRow("minimal named by the host") << QByteArray("minimal");
+}
+
+// On a platform that shows no window no one could ever close the designer: the call is refused
+// at once instead of holding the host for ever, whoever chose the platform. A template that does
+// not load is still reported as such. Only the tests' own hook lets the window open there.
 void TestDesignerHost::noDisplay()
 {
+    QFETCH(QByteArray, platform);
     component->Done();
     QVERIFY(!QCoreApplication::instance());
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const QByteArray display = qgetenv("DISPLAY");
-    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
-    qunsetenv("QT_QPA_PLATFORM");
-    qunsetenv("DISPLAY");
-    qunsetenv("WAYLAND_DISPLAY");
+    const QList<QPair<const char *, QByteArray>> saved = {
+        { "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM") }, { "DISPLAY", qgetenv("DISPLAY") },
+        { "WAYLAND_DISPLAY", qgetenv("WAYLAND_DISPLAY") }, { modalHook, qgetenv(modalHook) } };
+    for (const auto &variable : saved)
+        qunsetenv(variable.first);
+    if (!platform.isNull())
+        qputenv("QT_QPA_PLATFORM", platform);
     attach();
-    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    QCOMPARE(QGuiApplication::platformName(), platform.isNull() ? QStringLiteral("offscreen") : QString::fromLatin1(platform));
 
-    WindowWatcher windows;
-    QString out = QStringLiteral("unchanged");
-    QVERIFY(!openDesigner(Read::fileText(samplePath), QStringLiteral("203"), &out));
-    QString text;
-    QCOMPARE(lastError(&text), 6);
-    QCOMPARE(text, QStringLiteral("The designer needs a desktop session: there is no display to show it on"));
-    QVERIFY(!openDesigner(QStringLiteral("<Data>"), QStringLiteral("203"), &out));
-    QCOMPARE(lastError(&text), 6);
-    QVERIFY2(text.startsWith(QStringLiteral("XML parser error ")), qPrintable(text));
-    QCOMPARE(windows.shown, QStringList());
-    QCOMPARE(out, QStringLiteral("unchanged"));
+    {
+        WindowWatcher windows;
+        // Closes a window that should not have opened, so that a wrong call fails, not hangs.
+        WindowScript closer({});
+        QElapsedTimer clock;
+        clock.start();
+        QString out = QStringLiteral("unchanged");
+        QVERIFY(!openDesigner(Read::fileText(samplePath), QStringLiteral("203"), &out));
+        // At once: building the designer and reading the sample, no waiting (5 s for a slow machine).
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QString text;
+        QCOMPARE(lastError(&text), 6);
+        QCOMPARE(text, QStringLiteral("The designer needs a desktop session: there is no display to show it on"));
+        QVERIFY(!openDesigner(QStringLiteral("<Data>"), QStringLiteral("203"), &out));
+        QCOMPARE(lastError(&text), 6);
+        QVERIFY2(text.startsWith(QStringLiteral("XML parser error ")), qPrintable(text));
+        QCOMPARE(windows.shown, QStringList());
+        QCOMPARE(closer.log(), QStringList());
+        QCOMPARE(out, QStringLiteral("unchanged"));
+    }
 
     component->Done();
     QVERIFY(!QCoreApplication::instance());
-    const QList<QPair<const char *, QByteArray>> saved = { { "QT_QPA_PLATFORM", platform }, { "DISPLAY", display },
-                                                           { "WAYLAND_DISPLAY", wayland } };
+    qunsetenv("QT_QPA_PLATFORM");
     for (const auto &variable : saved) {
         if (!variable.second.isEmpty())
             qputenv(variable.first, variable.second);

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -79,15 +81,21 @@ private:
             problem(QStringLiteral("the designer was never exposed"));
         if (answer == DESIGNER_EDIT_AND_ACCEPT)
             typeWidth(dialog);
-        static const char *const names[] = { "", "flat-designer-accept.png", "flat-designer-edit.png",
-                                             "flat-designer-cancel.png" };
-        screenshot(dialog, QLatin1String(names[answer]));
+        designer = dialog;
+        // Cancel's picture is taken when its question shows, the moment the person answers.
+        static const char *const names[] = { "", "flat-designer-accept.png", "flat-designer-edit.png" };
+        if (answer != DESIGNER_CANCEL)
+            save(dialog->grab(), QLatin1String(names[answer]));
         click(dialog, answer == DESIGNER_CANCEL ? "pushButton_Cancel" : "pushButton");
     }
 
     void answerQuestion(QWidget *box)
     {
-        screenshot(box, QStringLiteral("flat-designer-cancel-question.png"));
+        save(box->grab(), QStringLiteral("flat-designer-cancel-question.png"));
+        if (designer)
+            save(seenTogether(designer, box), QStringLiteral("flat-designer-cancel.png"));
+        else
+            problem(QStringLiteral("the question came without the designer"));
         for (QAbstractButton *button : box->findChildren<QAbstractButton *>()) {
             if (button->isVisible() && button->text() == QLatin1String("Yes")) {
                 QTest::mouseClick(button, Qt::LeftButton);
@@ -123,14 +131,29 @@ private:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    void screenshot(QWidget *window, const QString &name)
+    void save(const QPixmap &picture, const QString &name)
     {
         const QString folder = QStringLiteral(SCREENSHOT_DIR);
-        if (!QDir().mkpath(folder) || !window->grab().save(folder + QLatin1Char('/') + name))
+        if (!QDir().mkpath(folder) || !picture.save(folder + QLatin1Char('/') + name))
             problem(QStringLiteral("cannot save %1").arg(name));
     }
 
+    // What the person sees: the window below with the one above it in its place, framed as a
+    // window manager frames it. The offscreen platform keeps each window's picture apart.
+    static QPixmap seenTogether(QWidget *below, QWidget *above)
+    {
+        QPixmap picture = below->grab();
+        const QPixmap top = above->grab();
+        const QPoint at = above->mapToGlobal(QPoint()) - below->mapToGlobal(QPoint());
+        QPainter painter(&picture);
+        painter.drawPixmap(at, top);
+        painter.setPen(QPen(Qt::darkGray, 1));
+        painter.drawRect(QRect(at - QPoint(1, 1), top.size() / top.devicePixelRatio() + QSize(1, 1)));
+        return picture;
+    }
+
     WindowScript *script = nullptr;
+    QPointer<QWidget> designer;
     QStringList problems;
     QStringList shown;
 };

@@ -7,6 +7,7 @@
  *   flathost LIBRARY templates OUTPUT-FOLDER GUID TEMPLATE-FILE (UTF-16LE)
  *   flathost LIBRARY templatesdown TEMPLATE-FILE
  *   flathost LIBRARY designer ANSWER-MODULE accept|edit|cancel|none TEMPLATE-FILE OUTPUT-FOLDER
+ *   flathost LIBRARY savebroken ANSWER-MODULE OUTPUT-FOLDER
  *
  * The template scenarios talk to the service that ORVANTA_TEMPLATE_SERVICE names; "templates"
  * writes the results it got into OUTPUT-FOLDER (list, templates, saved: UTF-16LE) for the caller,
@@ -16,6 +17,10 @@
  * as a person would while OpenDesigner waits; the template the designer gave back goes into
  * OUTPUT-FOLDER/template, and with "none" (a call that must fail before any window shows) the
  * error text into OUTPUT-FOLDER/error, both UTF-16LE, for the caller to read back.
+ *
+ * The savebroken scenario saves a template that does not parse where no window may open (the
+ * module closes any that does, and reports it): the call must fail at once, and the error text
+ * goes into OUTPUT-FOLDER/error for the caller, who knows the parser's words.
  *
  * It prints what it checks and "passed" at the end, or "FAIL" lines and exits with 1.
  *
@@ -27,6 +32,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <uchar.h>
 
 #include "designeranswer.h"
@@ -570,6 +576,63 @@ static void checkReport(const char *report, const char *expected)
     }
 }
 
+/* The answer module's two functions; 0 when it cannot be loaded. */
+static int loadAnswerModule(const char *path, int (**arm)(int), const char *(**report)(void))
+{
+    void *module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        printf("FAIL cannot load the answer module: %s\n", dlerror());
+        ++failures;
+        return 0;
+    }
+    *(void **)arm = dlsym(module, "armDesignerAnswer");
+    *(void **)report = dlsym(module, "designerAnswerReport");
+    return *arm && *report;
+}
+
+static double millisecondsSince(const struct timespec *start)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)(now.tv_sec - start->tv_sec) * 1000.0 + (double)(now.tv_nsec - start->tv_nsec) / 1e6;
+}
+
+/* A call that may open no window returns at once: well within the time the module leaves an
+ * unexpected window open before it closes it. */
+#define PROMPT_MS 2000.0
+
+/* SaveTemplate with a template that does not parse, where no window may open: 0 at once, the
+ * reason in the out text, no window met; the error text is written for the caller. */
+static void saveBroken(const char *modulePath, const char *folder)
+{
+    int (*arm)(int) = NULL;
+    const char *(*report)(void) = NULL;
+    if (!loadAnswerModule(modulePath, &arm, &report))
+        return;
+    CHECK_INT(lib.Init(u"en_US", -1), 0);
+    CHECK_INT(arm(DESIGNER_NO_WINDOW), 1);
+    int length = -5;
+    fill(buffer, 4096);
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    CHECK_INT(lib.SaveTemplate(u"<Data><Formatting Width=\"60\"", -1, u"n", -1, u"a@example.com", -1, buffer,
+                               &length),
+              0);
+    const double took = millisecondsSince(&start);
+    printf("SaveTemplate returned after %.0f ms\n", took);
+    CHECK(took < PROMPT_MS);
+    CHECK_TEXT("the refusal", buffer, length, u"No \"Formatting\" element as child of \"Data\" element");
+    const char *met = report();
+    printf("the answer module met:\n%s", met);
+    checkReport(met, "dialogs shown: \n");
+    fill(buffer, 4096);
+    length = -5;
+    CHECK_INT(lib.Get_Last_Error(buffer, &length), 0);
+    if (length >= 0 && length < 4096)
+        writeUnits(folder, "error", buffer, length);
+    CHECK_INT(lib.Done(), 1);
+}
+
 /* OpenDesigner answered by the module's timer: OK gives 1 and the written template (with the
  * typed width for "edit"), Cancel then Yes gives 0 with code 6 "Canceled"; "none" expects a
  * refusal with code 6 before any window shows. Nothing is written into the out buffer on
@@ -583,17 +646,13 @@ static void designer(const char *modulePath, const char *answerName, const char 
         if (strcmp(answerName, names[i]) == 0)
             answer = answers[i];
     }
-    void *module = dlopen(modulePath, RTLD_NOW | RTLD_LOCAL);
     int (*arm)(int) = NULL;
     const char *(*report)(void) = NULL;
-    if (module) {
-        *(void **)(&arm) = dlsym(module, "armDesignerAnswer");
-        *(void **)(&report) = dlsym(module, "designerAnswerReport");
-    }
+    const int loaded = loadAnswerModule(modulePath, &arm, &report);
     int templateLength = 0;
     char16_t *templateText = readUnits(templateFile, &templateLength);
-    if (!answer || !arm || !report || !templateText) {
-        printf("FAIL no answer \"%s\", answer module (%s) or template\n", answerName, module ? "" : dlerror());
+    if (!answer || !loaded || !templateText) {
+        printf("FAIL no answer \"%s\", answer module or template\n", answerName);
         ++failures;
         free(templateText);
         return;
@@ -605,7 +664,10 @@ static void designer(const char *modulePath, const char *answerName, const char 
     CHECK_INT(arm(answer), 1);
     int length = -5;
     fill(buffer, BUFFER_UNITS);
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
     const int opened = lib.OpenDesigner(templateText, templateLength, u"203", 3, buffer, &length);
+    const double took = millisecondsSince(&start);
     const char *met = report();
     printf("the designer's answer met:\n%s", met);
     if (answer == DESIGNER_ACCEPT || answer == DESIGNER_EDIT_AND_ACCEPT) {
@@ -630,6 +692,8 @@ static void designer(const char *modulePath, const char *answerName, const char 
                          "dialogs shown: DesignerDialog,QMessageBox\n");
     }
     if (answer == DESIGNER_NO_WINDOW) {
+        printf("OpenDesigner returned after %.0f ms\n", took);
+        CHECK(took < PROMPT_MS);
         fill(buffer, 4096);
         length = -5;
         CHECK_INT(lib.Get_Last_Error(buffer, &length), 6);
@@ -669,6 +733,8 @@ int main(int argc, char **argv)
         templatesDown(argv[3]);
     } else if (strcmp(scenario, "designer") == 0 && argc == 7) {
         designer(argv[3], argv[4], argv[5], argv[6]);
+    } else if (strcmp(scenario, "savebroken") == 0 && argc == 5) {
+        saveBroken(argv[3], argv[4]);
     } else {
         printf("unknown scenario %s\n", scenario);
         return 2;

@@ -11,11 +11,13 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 class TestFlatHost : public QObject
 {
@@ -30,13 +32,18 @@ private slots:
     void templateServiceDown();
     void designer_data();
     void designer();
+    void saveBroken_data();
+    void saveBroken();
 
 private:
+    // How the C host's process gets its platform: the off-screen one named, as a headless host
+    // names it; the same with the tests' hook, as a test that answers the windows; or no
+    // display named at all, so that the library picks the off-screen platform itself.
+    enum class Platform { Named, NamedAnswered, NoDisplay };
     // Runs one scenario of the C host, with the template service at endpoint (none when
-    // empty), on the off-screen platform named in the environment or, without display, with no
-    // display named at all; its output, and whether it passed.
+    // empty); its output, and whether it passed.
     bool run(const QStringList &arguments, QString *output, const QString &endpoint = QString(),
-             bool display = true);
+             Platform platform = Platform::Named);
     // The template as a UTF-16 file for the C host; its path.
     QString writeUnits(const QString &name, const QString &text);
 
@@ -54,7 +61,7 @@ void TestFlatHost::initTestCase()
     printerId = HostPrint::writeFilePrinter(registryPath, QStringLiteral("FlatZebra"), outputPath);
 }
 
-bool TestFlatHost::run(const QStringList &arguments, QString *output, const QString &endpoint, bool display)
+bool TestFlatHost::run(const QStringList &arguments, QString *output, const QString &endpoint, Platform platform)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // A system locale that is not Russian, and only the file printer: no scheduler, no Remote
@@ -67,12 +74,15 @@ bool TestFlatHost::run(const QStringList &arguments, QString *output, const QStr
     environment.remove(QStringLiteral("ORVANTA_RDP_CHANNEL_DIR"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    if (display) {
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    } else {
+    environment.remove(QStringLiteral("ORVANTA_TEST_MODAL_OFFSCREEN"));
+    if (platform == Platform::NoDisplay) {
         for (const char *name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
             environment.remove(QString::fromLatin1(name));
+    } else {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     }
+    if (platform == Platform::NamedAnswered)
+        environment.insert(QStringLiteral("ORVANTA_TEST_MODAL_OFFSCREEN"), QStringLiteral("1"));
     // The service on loopback, reached directly, never through a proxy of the machine's.
     environment.insert(QStringLiteral("ORVANTA_TEMPLATE_SERVICE"),
                        endpoint.isEmpty() ? QStringLiteral("http://127.0.0.1:9") : endpoint);
@@ -169,6 +179,25 @@ void TestFlatHost::print()
 }
 
 namespace {
+
+// Whether the picture holds the part pixel for pixel somewhere.
+bool contains(const QImage &picture, const QImage &part)
+{
+    const QImage whole = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage piece = part.convertToFormat(QImage::Format_RGB32);
+    const int rowBytes = piece.width() * 4;
+    for (int y = 0; y + piece.height() <= whole.height(); ++y) {
+        for (int x = 0; x + piece.width() <= whole.width(); ++x) {
+            int row = 0;
+            while (row < piece.height()
+                   && memcmp(whole.constScanLine(y + row) + x * 4, piece.constScanLine(row), size_t(rowBytes)) == 0)
+                ++row;
+            if (row == piece.height())
+                return true;
+        }
+    }
+    return false;
+}
 
 QString readUnits(const QString &path)
 {
@@ -292,7 +321,7 @@ void TestFlatHost::designer_data()
 {
     QTest::addColumn<QString>("answer");   // how the C host's answer module answers the designer
     QTest::addColumn<QString>("xml");      // the template passed
-    QTest::addColumn<bool>("display");     // the off-screen platform named, as a test that answers does
+    QTest::addColumn<int>("platform");     // a Platform
     QTest::addColumn<int>("width");        // the width read back from what OK gave, -1 when refused
     QTest::addColumn<QString>("error");    // the refusal's text, for "none"
 
@@ -304,15 +333,17 @@ void TestFlatHost::designer_data()
     QString parserMessage;
     QVERIFY(!document.setContent(broken, &parserMessage));
 
-    QTest::newRow("OK unchanged") << "accept" << sample << true << 100 << QString();
-    QTest::newRow("width typed, OK") << "edit" << sample << true << 84 << QString();
-    QTest::newRow("Cancel, Yes") << "cancel" << sample << true << -1 << QString();
+    const int answered = int(Platform::NamedAnswered);
+    const QString refusal = QStringLiteral("The designer needs a desktop session: there is no display to show it on");
+    QTest::newRow("OK unchanged") << "accept" << sample << answered << 100 << QString();
+    QTest::newRow("width typed, OK") << "edit" << sample << answered << 84 << QString();
+    QTest::newRow("Cancel, Yes") << "cancel" << sample << answered << -1 << QString();
     QTest::newRow("not well-formed, no window")
-        << "none" << broken << true << -1 << QStringLiteral("XML parser error ") + parserMessage;
-    // No one could close a window on a platform the host did not ask for: refused, not held.
-    QTest::newRow("no display, no window")
-        << "none" << sample << false << -1
-        << QStringLiteral("The designer needs a desktop session: there is no display to show it on");
+        << "none" << broken << answered << -1 << QStringLiteral("XML parser error ") + parserMessage;
+    // No one could close a window on a platform that shows none, whoever chose it: refused at
+    // once, not held.
+    QTest::newRow("no display, no window") << "none" << sample << int(Platform::NoDisplay) << -1 << refusal;
+    QTest::newRow("offscreen named by the host, no window") << "none" << sample << int(Platform::Named) << -1 << refusal;
 }
 
 // OpenDesigner called by the C host while the Qt timer of its answer module plays the person;
@@ -323,7 +354,7 @@ void TestFlatHost::designer()
 {
     QFETCH(QString, answer);
     QFETCH(QString, xml);
-    QFETCH(bool, display);
+    QFETCH(int, platform);
     QFETCH(int, width);
     QFETCH(QString, error);
     QTemporaryDir results;
@@ -331,11 +362,25 @@ void TestFlatHost::designer()
     const QString templatePath = writeUnits(QStringLiteral("designer.utf16"), xml);
     QVERIFY(!templatePath.isEmpty());
 
+    const QDir screenshots(QStringLiteral(SCREENSHOT_DIR));
+    const QString picture = screenshots.filePath(QStringLiteral("flat-designer-%1.png").arg(answer));
+    const QString question = screenshots.filePath(QStringLiteral("flat-designer-cancel-question.png"));
+    QFile::remove(picture);
+    QFile::remove(question);
+
     QString output;
     QVERIFY2(run({ QStringLiteral("designer"), QStringLiteral(FLAT_DESIGNER_ANSWER_PATH), answer, templatePath,
                    results.path() },
-                 &output, QString(), display),
+                 &output, QString(), Platform(platform)),
              qPrintable(output));
+
+    if (answer == QLatin1String("cancel")) {
+        // The picture of Cancel is the moment the person answers: its question shows over the
+        // designer.
+        const QImage seen(picture), box(question);
+        QVERIFY2(!seen.isNull() && !box.isNull(), qPrintable(picture));
+        QVERIFY2(contains(seen, box), "the cancel picture does not show the question");
+    }
 
     const QString written = results.filePath(QStringLiteral("template"));
     if (answer == QLatin1String("none"))
@@ -355,6 +400,33 @@ void TestFlatHost::designer()
     QCOMPARE(read.tmpl.columnCount(), original.tmpl.columnCount());
     QCOMPARE(fieldNames(read.tmpl), fieldNames(original.tmpl));
     QCOMPARE(read.labels.size(), original.labels.size());
+}
+
+void TestFlatHost::saveBroken_data()
+{
+    QTest::addColumn<int>("platform"); // a Platform
+
+    QTest::newRow("offscreen named by the host") << int(Platform::Named);
+    QTest::newRow("no display") << int(Platform::NoDisplay);
+}
+
+// SaveTemplate with a template that does not parse, where no one could answer the box it would
+// show: the C host finds the call refused at once with no window met; the error text is the
+// box's, with Qt's own parser message.
+void TestFlatHost::saveBroken()
+{
+    QFETCH(int, platform);
+    QTemporaryDir results;
+    QVERIFY(results.isValid());
+    QDomDocument document;
+    QString parserMessage;
+    QVERIFY(!document.setContent(QStringLiteral("<Data><Formatting Width=\"60\""), &parserMessage));
+
+    QString output;
+    QVERIFY2(run({ QStringLiteral("savebroken"), QStringLiteral(FLAT_DESIGNER_ANSWER_PATH), results.path() }, &output,
+                 QString(), Platform(platform)),
+             qPrintable(output));
+    QCOMPARE(readUnits(results.filePath(QStringLiteral("error"))), QStringLiteral("XML parser error ") + parserMessage);
 }
 
 QTEST_APPLESS_MAIN(TestFlatHost)

@@ -7,8 +7,17 @@
 #include "testcomponent.h"
 #include "testhost.h"
 
+#include "messageboxwatcher.h"
+#include "recorddesigner.h"
+
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QIcon>
+#include <QInputDialog>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -19,6 +28,21 @@ const QString probeRussian = QStringLiteral("Не могут преобразо�
 QString probe()
 {
     return QCoreApplication::translate("OneCSupport", probeSource);
+}
+
+// Qt's parser error for a JSON text.
+QString jsonError(const QByteArray &text)
+{
+    QJsonParseError error;
+    QJsonDocument::fromJson(text, &error);
+    return error.errorString();
+}
+
+// The text of a button box's standard button.
+QString buttonText(const QDialogButtonBox *box, QDialogButtonBox::StandardButton which)
+{
+    const QPushButton *button = box ? box->button(which) : nullptr;
+    return button ? button->text() : QStringLiteral("<no button>");
 }
 
 } // namespace
@@ -40,6 +64,7 @@ private slots:
     void englishRemovesTranslators();
     void defaultLocaleAlreadyRussian();
     void newApplicationGetsTranslationsAgain();
+    void qtOwnTextsFollowTheLocale();
     void hostApplicationKeepsOneSetOfTranslators();
     void hostApplicationThatCannotDraw();
 
@@ -294,6 +319,52 @@ void TestApplication::newApplicationGetsTranslationsAgain()
     component.SetLocale(host.hostString(QStringLiteral("en_US")));
     QCOMPARE(probe(), QString::fromLatin1(probeSource));
     component.Done();
+}
+
+// What Qt itself writes in the driver's windows (standard buttons, parser errors) speaks the
+// driver's language: Qt's Russian catalogue comes and goes with the driver's own. The Russian
+// words are those of Qt's catalogue (Debian's qttranslations5-l10n).
+void TestApplication::qtOwnTextsFollowTheLocale()
+{
+    ApplicationHolder holder(QStringLiteral("Component"));
+    InstalledTranslators list;
+    installTranslations(QStringLiteral("en_US"), list);
+    QVERIFY(installTranslations(QStringLiteral("rus"), list));
+
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttonText(&buttons, QDialogButtonBox::Ok), QStringLiteral("OK"));
+    QCOMPARE(buttonText(&buttons, QDialogButtonBox::Cancel), QStringLiteral("Отмена"));
+    QMessageBox question(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.button(QMessageBox::Yes)->text(), QStringLiteral("&Да"));
+    QCOMPARE(question.button(QMessageBox::No)->text(), QStringLiteral("&Нет"));
+    QInputDialog input;
+    input.show();
+    QCOMPARE(buttonText(input.findChild<QDialogButtonBox *>(), QDialogButtonBox::Cancel), QStringLiteral("Отмена"));
+    input.hide();
+    QCOMPARE(jsonError("{"), QStringLiteral("незавершённый объект"));
+    {
+        // The database-field formula dialog on a stored formula that does not parse: its box and
+        // its own buttons.
+        MessageBoxWatcher watcher;
+        RecordDesigner dialog(QStringLiteral("{"), {});
+        QCOMPARE(watcher.boxes().size(), 1);
+        QVERIFY2(watcher.boxes().first().text.endsWith(QStringLiteral(": незавершённый объект")),
+                 qPrintable(watcher.boxes().first().text));
+        QCOMPARE(buttonText(dialog.findChild<QDialogButtonBox *>(), QDialogButtonBox::Cancel), QStringLiteral("Отмена"));
+    }
+
+    // English takes Qt's catalogue away with the driver's.
+    QVERIFY(!installTranslations(QStringLiteral("en_US"), list));
+    QVERIFY(list.translators.isEmpty());
+    QDialogButtonBox english(QDialogButtonBox::Cancel);
+    QCOMPARE(buttonText(&english, QDialogButtonBox::Cancel), QStringLiteral("Cancel"));
+    QCOMPARE(jsonError("{"), QStringLiteral("unterminated object"));
+
+    // A locale the driver has no texts for gets none of Qt's either: one language in a window.
+    QVERIFY(installTranslations(QStringLiteral("de"), list));
+    QVERIFY(list.translators.isEmpty());
+    QCOMPARE(jsonError("{"), QStringLiteral("unterminated object"));
+    installTranslations(QStringLiteral("en_US"), list);
 }
 
 // A Qt host keeps its application object across the components' Init and Done cycles, and with

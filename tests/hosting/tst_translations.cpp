@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -90,6 +92,7 @@ private slots:
     void committedTranslations_data();
     void committedTranslations();
     void codeTextsHaveTranslations();
+    void qtOwnTexts();
 
 private:
     InstalledTranslators installed;
@@ -187,6 +190,18 @@ void TestTranslations::codeTextsHaveTranslations()
     }
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("in no .ts file of resources/translations:\n")
                                            + missing.join(QLatin1Char('\n'))));
+}
+
+// Qt's own texts beside the driver's: the standard buttons' words (as the platform theme gives
+// them to every button box and message box) and the JSON parser's errors, as Qt's Russian
+// catalogue words them.
+void TestTranslations::qtOwnTexts()
+{
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Да"));
+    QJsonParseError error;
+    QJsonDocument::fromJson("[1,", &error);
+    QCOMPARE(error.errorString(), QStringLiteral("незавершённый массив"));
 }
 
 QTEST_GUILESS_MAIN(TestTranslations)
