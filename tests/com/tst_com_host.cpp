@@ -7,6 +7,7 @@
 #include "platform/com.h"
 
 #include "hostprint.h"
+#include "markedstrings.h"
 #include "testcomconnection.h"
 #include "zploracle.h"
 
@@ -32,9 +33,10 @@ const GUID interfaceId = { 0x97AD40F8, 0x96F1, 0x4909, { 0x89, 0x1B, 0x8C, 0x1E,
 const GUID otherId = { 0x12345678, 0x1234, 0x1234, { 0x12, 0x34, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC } };
 const QString classes = QStringLiteral("HKEY_LOCAL_MACHINE/SOFTWARE/Classes/");
 
+// Unit for unit: QString::fromUtf16 would take a first U+FEFF or U+FFFE for a byte-order mark.
 QString text(BSTR value)
 {
-    return QString::fromUtf16(value, int(SysStringLen(value)));
+    return QString(reinterpret_cast<const QChar *>(value), int(SysStringLen(value)));
 }
 
 // A VARIANT the test owns; cleared when it goes.
@@ -131,6 +133,8 @@ private slots:
     void properties_data();
     void properties();
     void calls();
+    void markedParameters_data();
+    void markedParameters();
     void parameterArrays();
     void errorLog();
     void print();
@@ -543,6 +547,12 @@ void TestComHost::properties_data()
     QTest::newRow("VT_DATE into an int") << "YOffset" << Variant::real(VT_DATE, 45000.5) << "VT_I4:0";
     QTest::newRow("mode yes") << "UseThermalTransferPrinting" << Variant::string(QStringLiteral("yes"))
                               << "VT_BSTR:Yes";
+    // A BSTR is its units: a first U+FEFF or U+FFFE stays, as the host passed it.
+    for (const QChar mark : { QChar(0xFEFF), QChar(0xFFFE) }) {
+        QTest::addRow("VT_BSTR with U+%04X first", mark.unicode())
+            << "PrinterName" << Variant::string(mark + QStringLiteral("abc"))
+            << QStringLiteral("VT_BSTR:") + mark + QStringLiteral("abc");
+    }
 }
 
 // SetPropVal answers S_FALSE, having set the value; GetPropVal reads it back.
@@ -627,6 +637,28 @@ void TestComHost::calls()
     QCOMPARE(connection.entries.size(), 1);
     QCOMPARE(connection.entries.at(0).description, QStringLiteral("Cannot convert return argument type 43"));
     QCOMPARE(addIn.extender->CallAsFunc(method(QStringLiteral("GetVersion")), nullptr, &none), E_POINTER);
+}
+
+void TestComHost::markedParameters_data()
+{
+    MarkedStrings::addSetParameterRows();
+}
+
+// SetParameter's two BSTRs reach the driver unit for unit, and GetLastError's text comes back
+// the same.
+void TestComHost::markedParameters()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+
+    QCOMPARE(callResult(QStringLiteral("SetParameter"), { Variant::string(name), Variant::string(value) }).describe(),
+             QStringLiteral("VT_BOOL:%1").arg(code == 0 ? -1 : 0));
+    QString message;
+    QCOMPARE(lastError(&message), code);
+    QCOMPARE(message, QStringLiteral("VT_BSTR:") + text);
+    QCOMPARE(method(QChar(0xFEFF) + QStringLiteral("SetParameter")), LONG(-1));
 }
 
 // Arrays as hosts may build them: counted from their own lower bound, and refused when they are
@@ -879,6 +911,10 @@ void TestComHost::idl()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Not a type library version: \"four\"")));
     QCOMPARE(dumpIdl(file.c_str(), u"four"), E_INVALIDARG);
     QCOMPARE(dumpIdl(nullptr, nullptr), E_INVALIDARG);
+    // The file is named by the units passed, a first U+FEFF included.
+    const QString marked = dir.filePath(QChar(0xFEFF) + QStringLiteral("driver.idl"));
+    QCOMPARE(dumpIdl(marked.toStdU16String().c_str(), nullptr), S_OK);
+    QVERIFY(QFile::exists(marked));
     const std::u16string missing = dir.filePath(QStringLiteral("no-such-folder/driver.idl")).toStdU16String();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot write")));
     QCOMPARE(dumpIdl(missing.c_str(), nullptr), E_FAIL);
