@@ -1,6 +1,7 @@
 #include "comexports.h"
 
 #include "comserver.h"
+#include "hosttext.h"
 
 #include <QString>
 
@@ -28,6 +29,5 @@ HRESULT DumpIDL(const OLECHAR *fileName, const OLECHAR *version)
 {
     if (!fileName)
         return E_INVALIDARG;
-    return ComServer::dumpIdl(QString::fromUtf16(fileName),
-                              version ? QString::fromUtf16(version) : QString());
+    return ComServer::dumpIdl(hostText(fileName), hostText(version));
 }

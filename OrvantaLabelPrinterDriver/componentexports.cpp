@@ -1,5 +1,6 @@
 #include "componentexports.h"
 
+#include "hosttext.h"
 #include "orvantalabelprinterdriver.h"
 
 #include <QString>
@@ -13,9 +14,7 @@ const QString componentClassName = QStringLiteral("OrvantaLabelPrinterDriver");
 
 IComponentBase *createComponent(const WCHAR_T *className)
 {
-    const QString name = QString::fromUtf16(
-        className, int(qMin<size_t>(hostStringLength(className), INT_MAX)));
-    if (name != componentClassName)
+    if (hostText(className, hostStringLength(className)) != componentClassName)
         return nullptr;
     return new OrvantaLabelPrinterDriver;
 }

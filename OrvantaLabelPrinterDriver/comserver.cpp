@@ -233,6 +233,18 @@ HRESULT ComServer::unregisterServer()
         return SELFREG_E_CLASS;
     for (const RegistryValue &value : registryValues(libraryPath()))
         settings->remove(classesRoot + value.key + QLatin1Char('/') + value.name);
+    // Registration also named the library's file under AppID, by the name it was loaded under
+    // then: a link, or a file renamed since, is another name than today's. Every such entry
+    // that points at this application id is this library's.
+    const QString appIdKey = classesRoot + QStringLiteral("AppID");
+    settings->beginGroup(appIdKey);
+    const QStringList fileNames = settings->childGroups();
+    settings->endGroup();
+    for (const QString &fileName : fileNames) {
+        const QString key = appIdKey + QLatin1Char('/') + fileName + QStringLiteral("/AppID");
+        if (settings->value(key).toString() == QLatin1String(applicationId))
+            settings->remove(key);
+    }
     return finish(*settings, what);
 }
 
@@ -240,8 +252,11 @@ HRESULT ComServer::dumpIdl(const QString &fileName, const QString &version)
 {
     QString libraryVersionText = QString::fromLatin1(libraryVersion);
     if (!version.isEmpty()) {
-        static const QRegularExpression form(QStringLiteral("^\\d{1,5}\\.\\d{1,5}$"));
-        if (!form.match(version).hasMatch()) {
+        // A type library's version is two 16-bit numbers; an IDL compiler would wrap a larger
+        // part into another version.
+        static const QRegularExpression form(QStringLiteral("^(\\d{1,5})\\.(\\d{1,5})$"));
+        const QRegularExpressionMatch parts = form.match(version);
+        if (!parts.hasMatch() || parts.captured(1).toUInt() > 0xFFFF || parts.captured(2).toUInt() > 0xFFFF) {
             qWarning() << Q_FUNC_INFO << "Not a type library version:" << version;
             return E_INVALIDARG;
         }

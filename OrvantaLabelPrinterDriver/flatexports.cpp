@@ -1,5 +1,6 @@
 #include "flatexports.h"
 
+#include "hosttext.h"
 #include "installtranslations.h"
 #include "orvantalabelprinterdriver.h"
 #include "widgetapplication.h"
@@ -7,10 +8,14 @@
 #include <QApplication>
 #include <QMetaMethod>
 #include <QString>
+#include <QStringList>
 
 #include <cstring>
 
 namespace {
+
+// The code the 1C roads give the messages they send to the host's error list.
+constexpr int hostMessageCode = 1002;
 
 // The driver of the flat road. The road calls the published methods directly, so it makes the
 // check the 1C roads make before a host call itself: a method that needs a kind of application
@@ -28,6 +33,20 @@ public:
         }
         return true;
     }
+
+    // The messages the current call would have sent to a 1C host: the labels that failed in a
+    // print that printed others. The flat road has no message list, so Get_Last_Error gives them.
+    QStringList hostMessages;
+
+protected:
+    void addError(unsigned short code, const QString &source, const QString &description,
+                  long statusCode) override
+    {
+        Q_UNUSED(code)
+        Q_UNUSED(source)
+        Q_UNUSED(statusCode)
+        hostMessages.append(description);
+    }
 };
 
 // The flat road's driver, from Init to Done.
@@ -43,10 +62,10 @@ QString argument(const char16_t *text, int length)
     if (!text)
         return QString();
     if (length == -1)
-        return QString::fromUtf16(text);
+        return hostText(text);
     if (length < 0)
         return QString();
-    return QString::fromUtf16(text, length);
+    return hostText(text, size_t(length));
 }
 
 void result(const QString &text, char16_t *buffer, int *length)
@@ -62,9 +81,12 @@ int flag(bool success)
     return success ? 1 : 0;
 }
 
-// The driver, when there is one and it may run the published method now; otherwise null.
+// The driver, when there is one and it may run the published method now; otherwise null. Every
+// function but Init, Done and Get_Last_Error starts here: a new call, whose messages are its own.
 OrvantaLabelPrinterDriver *driverFor(const char *method)
 {
+    if (flatDriver)
+        flatDriver->hostMessages.clear();
     return flatDriver && flatDriver->mayRun(method) ? flatDriver : nullptr;
 }
 
@@ -113,7 +135,14 @@ int Get_Last_Error(char16_t *text, int *textLength)
         return -1;
     }
     QString message;
-    const int code = flatDriver->GetLastError(message);
+    int code = flatDriver->GetLastError(message);
+    // A call that succeeded with messages for the host (a print in which some labels failed and
+    // others printed): their lines, with their code, so that a caller can tell which labels are
+    // missing. A call's own error always comes first; the 1C roads send no messages with one.
+    if (code == 0 && message.isEmpty() && !flatDriver->hostMessages.isEmpty()) {
+        code = hostMessageCode;
+        message = flatDriver->hostMessages.join(QStringLiteral("\r\n"));
+    }
     result(message, text, textLength);
     return code;
 }

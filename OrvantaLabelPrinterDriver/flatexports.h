@@ -13,6 +13,10 @@
  * function can give. A null buffer receives nothing; the length is still stored.
  * Functions with a success flag return 1 for success and 0 for failure; Get_Last_Error gives
  * the reason.
+ * PrintLabels returns 1 when any label reached the printer. When some labels failed and others
+ * printed, Get_Last_Error then returns 1002 with one line per failed label ("The label is not
+ * printed number N error: ..."), the lines joined by "\r\n": the messages a 1C host receives.
+ * The next call of any function but Get_Last_Error clears them.
  * Before Init and after Done there is no driver: every function but Init and Done returns 0,
  * writes no text and stores the length 0; Get_Last_Error returns -1 and says so. Done returns
  * 1.

@@ -1,6 +1,7 @@
 #include "onecsupport.h"
 
 #include "applicationholder.h"
+#include "hosttext.h"
 #include "installtranslations.h"
 
 #include <QDateTime>
@@ -160,7 +161,7 @@ QVariant sourceValue(const tVariant &value)
             return QString();
         if (value.wideString.length > uint(INT_MAX))
             return QVariant();
-        return QString::fromUtf16(value.wideString.data, int(value.wideString.length));
+        return hostText(value.wideString.data, value.wideString.length);
     default:
         return QVariant();
     }
@@ -588,7 +589,7 @@ bool OneCSupport::toTVariant(const QVariant &value, tVariant *hostValue)
 
 QString OneCSupport::fromHostString(const WCHAR_T *text)
 {
-    return QString::fromUtf16(text, int(qMin<size_t>(hostStringLength(text), INT_MAX)));
+    return hostText(text, hostStringLength(text));
 }
 
 WCHAR_T *OneCSupport::toHostString(const QString &text)

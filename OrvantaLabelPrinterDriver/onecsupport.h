@@ -61,9 +61,10 @@ public:
     static constexpr int maximumParameterCount = 10;
 
 protected:
-    // Sends a message to the host's error list; dropped without a connection.
-    void addError(unsigned short code, const QString &source, const QString &description,
-                  long statusCode);
+    // Sends a message to the host's error list; dropped without a connection. A road without a
+    // host connection may keep the messages for its caller instead.
+    virtual void addError(unsigned short code, const QString &source, const QString &description,
+                          long statusCode);
 
     // Whether a host call may invoke the method now. A derived class refuses a call that cannot
     // run in the present state of the process (the method records why for the host); the

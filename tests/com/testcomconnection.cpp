@@ -2,9 +2,10 @@
 
 namespace {
 
+// Unit for unit, as the add-in wrote them (fromUtf16 would take a first U+FEFF for a mark).
 QString text(BSTR value)
 {
-    return value ? QString::fromUtf16(value, int(SysStringLen(value))) : QStringLiteral("<null>");
+    return value ? QString(reinterpret_cast<const QChar *>(value), int(SysStringLen(value))) : QStringLiteral("<null>");
 }
 
 } // namespace

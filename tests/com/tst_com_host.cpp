@@ -7,12 +7,14 @@
 #include "platform/com.h"
 
 #include "hostprint.h"
+#include "markedstrings.h"
 #include "testcomconnection.h"
 #include "zploracle.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,9 +34,10 @@ const GUID interfaceId = { 0x97AD40F8, 0x96F1, 0x4909, { 0x89, 0x1B, 0x8C, 0x1E,
 const GUID otherId = { 0x12345678, 0x1234, 0x1234, { 0x12, 0x34, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC } };
 const QString classes = QStringLiteral("HKEY_LOCAL_MACHINE/SOFTWARE/Classes/");
 
+// Unit for unit: QString::fromUtf16 would take a first U+FEFF or U+FFFE for a byte-order mark.
 QString text(BSTR value)
 {
-    return QString::fromUtf16(value, int(SysStringLen(value)));
+    return QString(reinterpret_cast<const QChar *>(value), int(SysStringLen(value)));
 }
 
 // A VARIANT the test owns; cleared when it goes.
@@ -131,12 +134,18 @@ private slots:
     void properties_data();
     void properties();
     void calls();
+    void markedParameters_data();
+    void markedParameters();
     void parameterArrays();
     void errorLog();
     void print();
     void registration();
+    void registrationUnderAnotherName_data();
+    void registrationUnderAnotherName();
     void registrationWithoutStore();
     void idl();
+    void idlVersions_data();
+    void idlVersions();
 
 private:
     IClassFactory *factory();
@@ -543,6 +552,12 @@ void TestComHost::properties_data()
     QTest::newRow("VT_DATE into an int") << "YOffset" << Variant::real(VT_DATE, 45000.5) << "VT_I4:0";
     QTest::newRow("mode yes") << "UseThermalTransferPrinting" << Variant::string(QStringLiteral("yes"))
                               << "VT_BSTR:Yes";
+    // A BSTR is its units: a first U+FEFF or U+FFFE stays, as the host passed it.
+    for (const QChar mark : { QChar(0xFEFF), QChar(0xFFFE) }) {
+        QTest::addRow("VT_BSTR with U+%04X first", mark.unicode())
+            << "PrinterName" << Variant::string(mark + QStringLiteral("abc"))
+            << QStringLiteral("VT_BSTR:") + mark + QStringLiteral("abc");
+    }
 }
 
 // SetPropVal answers S_FALSE, having set the value; GetPropVal reads it back.
@@ -627,6 +642,28 @@ void TestComHost::calls()
     QCOMPARE(connection.entries.size(), 1);
     QCOMPARE(connection.entries.at(0).description, QStringLiteral("Cannot convert return argument type 43"));
     QCOMPARE(addIn.extender->CallAsFunc(method(QStringLiteral("GetVersion")), nullptr, &none), E_POINTER);
+}
+
+void TestComHost::markedParameters_data()
+{
+    MarkedStrings::addSetParameterRows();
+}
+
+// SetParameter's two BSTRs reach the driver unit for unit, and GetLastError's text comes back
+// the same.
+void TestComHost::markedParameters()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+
+    QCOMPARE(callResult(QStringLiteral("SetParameter"), { Variant::string(name), Variant::string(value) }).describe(),
+             QStringLiteral("VT_BOOL:%1").arg(code == 0 ? -1 : 0));
+    QString message;
+    QCOMPARE(lastError(&message), code);
+    QCOMPARE(message, QStringLiteral("VT_BSTR:") + text);
+    QCOMPARE(method(QChar(0xFEFF) + QStringLiteral("SetParameter")), LONG(-1));
 }
 
 // Arrays as hosts may build them: counted from their own lower bound, and refused when they are
@@ -809,6 +846,70 @@ void TestComHost::registration()
     QCOMPARE(left, original);
 }
 
+void TestComHost::registrationUnderAnotherName_data()
+{
+    // "link" or "file": the names the library is registered through, in order, then the one it
+    // is unregistered through.
+    QTest::addColumn<QStringList>("registeredThrough");
+    QTest::addColumn<QString>("unregisteredThrough");
+    QTest::newRow("registered through a link, unregistered through the file") << QStringList{ "link" } << "file";
+    QTest::newRow("registered through the file, unregistered through a link") << QStringList{ "file" } << "link";
+    QTest::newRow("registered through both, unregistered through the file") << QStringList{ "link", "file" } << "file";
+}
+
+// A library registered under one name and unregistered under another, each by a registration
+// tool of its own (a process keeps the name it first loaded a library by): unregistration
+// still removes everything registration wrote.
+void TestComHost::registrationUnderAnotherName()
+{
+    QFETCH(QStringList, registeredThrough);
+    QFETCH(QString, unregisteredThrough);
+
+    QSettings before(registryPath, QSettings::IniFormat);
+    QMap<QString, QVariant> original;
+    for (const QString &key : before.allKeys())
+        original.insert(key, before.value(key));
+    const QString file = QFileInfo(QStringLiteral(DRIVER_LIBRARY_PATH)).absoluteFilePath();
+    const QString link = dir.filePath(QStringLiteral("liborvanta-label-link.so"));
+    QFile::remove(link);
+    QVERIFY(QFile::link(file, link));
+    const auto path = [&](const QString &name) { return name == QLatin1String("link") ? link : file; };
+    const auto registrar = [](const QString &library, const QString &action) {
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(QStringLiteral(COM_REGISTRAR_PATH), { library, action });
+        const bool finished = tool.waitForFinished(60000);
+        const QString output = QString::fromLocal8Bit(tool.readAll());
+        if (!finished || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+            return QStringLiteral("%1 %2 failed: %3").arg(action, library, output);
+        return QString();
+    };
+
+    const QString appId = QStringLiteral("{EFBCD12F-C94D-4C72-A376-B28038E68B7A}");
+    for (const QString &name : registeredThrough) {
+        QCOMPARE(registrar(path(name), QStringLiteral("register")), QString());
+        // The server is the library under the name it was loaded by, and AppID names its file.
+        QSettings registered(registryPath, QSettings::IniFormat);
+        QCOMPARE(registered.value(classes + "CLSID/{86300837-844D-4C56-855D-0479984B0C2D}/InprocServer32/Default")
+                     .toString(),
+                 path(name));
+        QCOMPARE(registered.value(classes + "AppID/" + QFileInfo(path(name)).fileName() + "/AppID").toString(), appId);
+    }
+
+    QCOMPARE(registrar(path(unregisteredThrough), QStringLiteral("unregister")), QString());
+    QSettings after(registryPath, QSettings::IniFormat);
+    QMap<QString, QVariant> left;
+    for (const QString &key : after.allKeys())
+        left.insert(key, after.value(key));
+    QStringList stayed;
+    for (auto value = left.cbegin(); value != left.cend(); ++value) {
+        if (!original.contains(value.key()))
+            stayed << value.key();
+    }
+    QCOMPARE(stayed, QStringList());
+    QCOMPARE(left, original);
+}
+
 // Without a registry file there is nowhere to register.
 void TestComHost::registrationWithoutStore()
 {
@@ -879,9 +980,48 @@ void TestComHost::idl()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Not a type library version: \"four\"")));
     QCOMPARE(dumpIdl(file.c_str(), u"four"), E_INVALIDARG);
     QCOMPARE(dumpIdl(nullptr, nullptr), E_INVALIDARG);
+    // The file is named by the units passed, a first U+FEFF included.
+    const QString marked = dir.filePath(QChar(0xFEFF) + QStringLiteral("driver.idl"));
+    QCOMPARE(dumpIdl(marked.toStdU16String().c_str(), nullptr), S_OK);
+    QVERIFY(QFile::exists(marked));
     const std::u16string missing = dir.filePath(QStringLiteral("no-such-folder/driver.idl")).toStdU16String();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot write")));
     QCOMPARE(dumpIdl(missing.c_str(), nullptr), E_FAIL);
+}
+
+void TestComHost::idlVersions_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("0.0") << "0.0" << true;
+    QTest::newRow("the largest 16-bit parts") << "65535.65535" << true;
+    QTest::newRow("major above 16 bits") << "65536.0" << false;
+    QTest::newRow("minor above 16 bits") << "1.65536" << false;
+    QTest::newRow("both at five nines") << "99999.99999" << false;
+    QTest::newRow("six digits") << "100000.1" << false;
+    QTest::newRow("one part") << "3" << false;
+    QTest::newRow("three parts") << "3.2.1" << false;
+    QTest::newRow("sign") << "-1.2" << false;
+}
+
+// A type library's version is two 16-bit numbers: a part above 65535 is refused like any other
+// malformed version, and nothing is written.
+void TestComHost::idlVersions()
+{
+    QFETCH(QString, version);
+    QFETCH(bool, accepted);
+    const QString path = dir.filePath(QStringLiteral("versioned.idl"));
+    QFile::remove(path);
+    if (!accepted)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Not a type library version: \"%1\"")
+                                                                  .arg(QRegularExpression::escape(version))));
+    QCOMPARE(dumpIdl(path.toStdU16String().c_str(), version.toStdU16String().c_str()), accepted ? S_OK : E_INVALIDARG);
+    QCOMPARE(QFile::exists(path), accepted);
+    if (accepted) {
+        QFile idl(path);
+        QVERIFY(idl.open(QIODevice::ReadOnly));
+        QVERIFY(idl.readAll().contains(QStringLiteral("    version(%1),\n").arg(version).toLatin1()));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestComHost)

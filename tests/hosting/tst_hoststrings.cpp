@@ -2,7 +2,9 @@
 // own memory, and left to the host as they were; every other text is copied in and handed back
 // as before.
 
+#include "markedstrings.h"
 #include "onecsupport.h"
+#include "orvantalabelprinterdriver.h"
 #include "testhost.h"
 
 #include <QtTest>
@@ -60,6 +62,10 @@ class TestHostStrings : public QObject
 private slots:
     void parameters_data();
     void parameters();
+    void markedParameters_data();
+    void markedParameters();
+    void markedProperties_data();
+    void markedProperties();
 };
 
 void TestHostStrings::parameters_data()
@@ -113,6 +119,64 @@ void TestHostStrings::parameters()
     }
     QCOMPARE(TestHost::text(value), handedBack);
     component.Done();
+}
+
+void TestHostStrings::markedParameters_data()
+{
+    MarkedStrings::addSetParameterRows();
+}
+
+// The driver's SetParameter through the bridge gets the host's units as they are, and its
+// GetLastError hands them back the same.
+void TestHostStrings::markedParameters()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+
+    OrvantaLabelPrinterDriver driver;
+    TestHost host;
+    QVERIFY(host.attach(driver));
+    tVariant parameters[2] = { host.wide(name), host.wide(value) };
+    tVariant result = TestHost::empty();
+    QVERIFY(driver.CallAsFunc(driver.FindMethod(host.hostString(QStringLiteral("SetParameter"))), &result,
+                              parameters, 2));
+    QCOMPARE(result.type, HostType::Bool);
+    QCOMPARE(result.boolValue, code == 0);
+    tVariant message = TestHost::empty();
+    QVERIFY(driver.CallAsFunc(driver.FindMethod(host.hostString(QStringLiteral("GetLastError"))), &result,
+                              &message, 1));
+    QCOMPARE(result.int32Value, code);
+    QCOMPARE(TestHost::text(message), text);
+    // The names are looked up as passed too: a marked name is no method's.
+    QCOMPARE(driver.FindMethod(host.hostString(QChar(0xFEFF) + QStringLiteral("SetParameter"))), -1L);
+    QCOMPARE(driver.FindProp(host.hostString(QChar(0xFEFF) + QStringLiteral("DPI"))), -1L);
+    driver.Done();
+}
+
+void TestHostStrings::markedProperties_data()
+{
+    MarkedStrings::addPropertyRows();
+}
+
+// A text property set by the host reads back with the same units.
+void TestHostStrings::markedProperties()
+{
+    QFETCH(QString, value);
+
+    OrvantaLabelPrinterDriver driver;
+    TestHost host;
+    QVERIFY(host.attach(driver));
+    const long number = driver.FindProp(host.hostString(QStringLiteral("PrinterName")));
+    tVariant sent = host.wide(value);
+    QVERIFY(driver.SetPropVal(number, &sent));
+    QCOMPARE(driver.getPrinterName(), value);
+    tVariant read = TestHost::empty();
+    QVERIFY(driver.GetPropVal(number, &read));
+    QCOMPARE(read.wideString.length, uint(value.size()));
+    QCOMPARE(TestHost::text(read), value);
+    driver.Done();
 }
 
 QTEST_GUILESS_MAIN(TestHostStrings)

@@ -1,5 +1,6 @@
 // The library's Native API exports, looked up in the built shared library as the 1C host
 // looks them up.
+#include "markedstrings.h"
 #include "nativeapi.h"
 #include "testcomponent.h"
 
@@ -16,7 +17,8 @@ using DestroyObjectFunction = long (*)(IComponentBase **);
 
 QString text(const WCHAR_T *value)
 {
-    return value ? QString::fromUtf16(value, int(hostStringLength(value))) : QStringLiteral("<null>");
+    return value ? QString(reinterpret_cast<const QChar *>(value), int(hostStringLength(value)))
+                 : QStringLiteral("<null>");
 }
 
 } // namespace
@@ -73,6 +75,11 @@ void TestNativeApiExports::classObject_data()
     QTest::newRow("lower case") << "orvantalabelprinterdriver";
     QTest::newRow("other class") << "OrvantaLabelPrinter";
     QTest::newRow("empty") << "";
+    // A host string is its units: a first U+FEFF or U+FFFE is part of the name, not a
+    // byte-order mark to drop, nor a reason to read the rest byte-swapped.
+    const QString name = QStringLiteral("OrvantaLabelPrinterDriver");
+    QTest::newRow("U+FEFF before the name") << QChar(0xFEFF) + name;
+    QTest::newRow("U+FFFE before the name swapped") << QChar(0xFFFE) + MarkedStrings::swapped(name);
 }
 
 void TestNativeApiExports::classObject()

@@ -193,6 +193,7 @@ void TestOneCSupport::findMethod_data()
     QTest::newRow("signature is not a name") << "GetVersion()" << -1L;
     QTest::newRow("unknown") << "Print" << -1L;
     QTest::newRow("empty") << "" << -1L;
+    QTest::newRow("U+FEFF before the name") << QChar(0xFEFF) + QStringLiteral("GetVersion") << -1L;
 }
 
 void TestOneCSupport::findMethod()
@@ -214,6 +215,8 @@ void TestOneCSupport::findProp_data()
     QTest::newRow("lower case") << "dpi" << -1L;
     QTest::newRow("QObject objectName") << "objectName" << long(ObjectName);
     QTest::newRow("unknown") << "Density" << -1L;
+    QTest::newRow("U+FEFF before the name") << QChar(0xFEFF) + QStringLiteral("DPI") << -1L;
+    QTest::newRow("U+FFFE before the name") << QChar(0xFFFE) + QStringLiteral("DPI") << -1L;
 }
 
 void TestOneCSupport::findProp()

@@ -125,12 +125,13 @@ QString TestHost::text(const tVariant &value)
         return QStringLiteral("<not a wide string>");
     if (value.wideString.data[value.wideString.length] != 0)
         return QStringLiteral("<no zero unit>");
-    return QString::fromUtf16(value.wideString.data, int(value.wideString.length));
+    // Unit for unit: fromUtf16 would take a first U+FEFF or U+FFFE for a byte-order mark.
+    return QString(reinterpret_cast<const QChar *>(value.wideString.data), int(value.wideString.length));
 }
 
 QString TestHost::text(const WCHAR_T *value)
 {
     if (!value)
         return QStringLiteral("<null>");
-    return QString::fromUtf16(value, int(hostStringLength(value)));
+    return QString(reinterpret_cast<const QChar *>(value), int(hostStringLength(value)));
 }
