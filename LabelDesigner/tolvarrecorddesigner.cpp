@@ -514,8 +514,7 @@ void TolvarRecordDesigner::on_ExpressionAddActionButton_clicked()
 
 void TolvarRecordDesigner::on_ExpressionDeleteButton_clicked()
 {
-    if (!expression.parts.isEmpty())
-        expression.parts.removeLast();
+    TolvarFormula::removeLastPart(expression.parts);
     if (expression.parts.isEmpty())
         ui->ExpressionDeleteButton->setEnabled(false);
     if (expression.parts.size() % 2)
@@ -532,8 +531,8 @@ void TolvarRecordDesigner::setExpectingValue(bool value)
     ui->ExpressionFieldComboBox->setEnabled(value);
     ui->ExpressionAddActionButton->setEnabled(!value);
     ui->ExpressionActionComboBox->setEnabled(!value);
-    // Only an expression that ends with a value can be accepted.
-    ui->OkBtn->setEnabled(!value);
+    // Only an expression that ends with a value, and whose limits are all closed, can be accepted.
+    ui->OkBtn->setEnabled(!value && TolvarFormula::limitsBalanced(expression.parts.join(QString())));
 }
 
 void TolvarRecordDesigner::SetEnableForValue()
@@ -738,7 +737,7 @@ void TolvarRecordDesigner::on_BarcodeDeleteButton_clicked()
 {
     if (barcode.items.isEmpty())
         return;
-    barcode.items.removeLast();
+    TolvarFormula::removeLastPart(barcode.items);
     UpdateBarcodeFormula();
     if (barcode.items.isEmpty())
         ui->BarcodeDeleteButton->setEnabled(false);
@@ -749,8 +748,10 @@ void TolvarRecordDesigner::UpdateBarcodeFormula()
     const bool items = !barcode.items.isEmpty();
     if (items)
         ui->BarcodeDeleteButton->setEnabled(true);
-    ui->OkBtn->setEnabled(items);
-    ui->FormulaLabel->setText(TolvarFormula::barcodeText(barcode.type, barcode.items));
+    const QString text = TolvarFormula::barcodeText(barcode.type, barcode.items);
+    // A stored formula may open a limit it never ends; such a text is not handed back.
+    ui->OkBtn->setEnabled(items && TolvarFormula::limitsBalanced(text));
+    ui->FormulaLabel->setText(text);
 }
 
 void TolvarRecordDesigner::LimitCharactersButton_clicked()
