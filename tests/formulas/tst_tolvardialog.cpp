@@ -100,10 +100,18 @@ private slots:
     void formulaLineShowsMarkupAsText();
     void longFieldNamesKeepTheDialogSize_data();
     void longFieldNamesKeepTheDialogSize();
+    void doubleLiteralsInAnyLanguage_data();
+    void doubleLiteralsInAnyLanguage();
+    void cleanup();
     void hostileValues_data();
     void hostileValues();
     void manyUserFields();
 };
+
+void TstTolvarDialog::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+}
 
 void TstTolvarDialog::layout()
 {
@@ -849,6 +857,36 @@ void TstTolvarDialog::longFieldNamesKeepTheDialogSize()
     QCOMPARE(d->size(), QSize(748, 564));
     QVERIFY(fitsScreenWidth(d, {button(d, "OkBtn"), button(d, "CancelBtn")}, 1920));
     saveScreenshot(d, QStringLiteral("tolvar_long_field_%1").arg(barcode ? "barcode" : "text"));
+}
+
+void TstTolvarDialog::doubleLiteralsInAnyLanguage_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("Russian, point") << russian << "1.5";
+    QTest::newRow("Russian, comma") << russian << "1,5";
+    QTest::newRow("English, point") << english << "1.5";
+    QTest::newRow("English, comma") << english << "1,5";
+}
+
+// A double literal typed with either separator is the same number in any interface language.
+void TstTolvarDialog::doubleLiteralsInAnyLanguage()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QLocale::setDefault(locale);
+    auto dialog = open(false, QString());
+    QVERIFY(clickTab(tabs(dialog.get()), 1));
+    QVERIFY(choose(list(dialog.get(), "ExpressionTableComboBox"), QStringLiteral("Text")));
+    QVERIFY(choose(list(dialog.get(), "ExpressionFieldComboBox"), QStringLiteral("T")));
+    ModalScript script;
+    script.then(ModalScript::typeNumber(typed));
+    QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(script.log(), QStringList{"Input dialog | Input number: "});
+    QCOMPARE(line(dialog.get()), QStringLiteral("[double]T(1.5)"));
 }
 
 void TstTolvarDialog::hostileValues_data()
