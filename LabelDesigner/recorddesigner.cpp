@@ -4,16 +4,63 @@
 #include <QDoubleValidator>
 #include <QInputDialog>
 #include <QIntValidator>
+#include <QLocale>
 #include <QMessageBox>
 
 #include <limits>
 
 namespace {
 
+// The formula line's least width, as the form has it.
+constexpr int formulaLabelWidth = 175;
+
 QString text(const QJsonObject &object, const char *key)
 {
     return object.value(QLatin1String(key)).toString();
 }
+
+// The texts of these boxes carry the parser's words and the element checks' messages: shown
+// as they are, never as markup.
+int critical(QWidget *parent, const QString &title, const QString &message,
+             QMessageBox::StandardButtons buttons = QMessageBox::Ok)
+{
+    QMessageBox box(QMessageBox::Critical, title, message, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec();
+}
+
+// A fixed double value as a person types it in any interface language: the decimal
+// separator may be "." or ",", no group separators. The text typed stays as typed; it is
+// stored with the C locale's "." (decimalText), the form JSON readers take.
+class DecimalValidator : public QValidator
+{
+public:
+    explicit DecimalValidator(QObject *parent)
+        : QValidator(parent),
+          number(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), 17, this)
+    {
+        number.setNotation(QDoubleValidator::StandardNotation);
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        number.setLocale(c);
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        QString pointed = decimalText(input);
+        return number.validate(pointed, pos);
+    }
+
+    static QString decimalText(const QString &typed)
+    {
+        QString pointed = typed;
+        return pointed.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+
+private:
+    QDoubleValidator number;
+};
 
 } // namespace
 
@@ -24,11 +71,13 @@ RecordDesigner::RecordDesigner(const QString &jsonValue, const QList<labels::For
       tables(tables),
       units(DatabaseFormula::defaultUnits()),
       intValidator(new QIntValidator(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), this)),
-      doubleValidator(new QDoubleValidator(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), 17, this)),
+      doubleValidator(new DecimalValidator(this)),
       countValidator(new QIntValidator(0, std::numeric_limits<int>::max(), this))
 {
-    static_cast<QDoubleValidator *>(doubleValidator)->setNotation(QDoubleValidator::StandardNotation);
     ui->setupUi(this);
+    QSizePolicy wrapped = ui->formulaLabel->sizePolicy();
+    wrapped.setHeightForWidth(true);
+    ui->formulaLabel->setSizePolicy(wrapped);
     for (const labels::Formatting::ExpressionTable &table : tables)
         ui->dbTablesComboBox->addItem(table.visibleName, table.serviceName);
     for (const labels::Formatting::ExpressionTable &table : tables) {
@@ -66,7 +115,7 @@ void RecordDesigner::parseFormula(const QString &json)
     }
     QString error;
     if (!DatabaseFormula::parse(json, formula, error)) {
-        QMessageBox::critical(this, tr("Error"), tr("Failed to parse formula. Error: %1").arg(error), QMessageBox::Ok);
+        critical(this, tr("Error"), tr("Failed to parse formula. Error: %1").arg(error));
         return;
     }
     updateFormulaText();
@@ -79,6 +128,10 @@ void RecordDesigner::updateFormulaText()
     for (const QJsonValue &element : qAsConst(formula))
         elementTexts << DatabaseFormula::elementText(element, tables, units);
     ui->formulaLabel->setText(DatabaseFormula::formulaText(elementTexts));
+    // The formula scrolls inside its area, never widens the window: the label is as wide as
+    // its longest word needs, and as high as its wrapped lines need.
+    ui->formulaLabel->setMinimumWidth(formulaLabelWidth);
+    ui->formulaLabel->setMinimumWidth(qMax(formulaLabelWidth, ui->formulaLabel->minimumSizeHint().width()));
 }
 
 void RecordDesigner::refresh()
@@ -208,10 +261,8 @@ void RecordDesigner::on_addElementButton_clicked()
     if (!formula.isEmpty()) {
         QString errors;
         if (!DatabaseFormula::validateElement(formula.last(), errors)) {
-            QMessageBox::critical(this, tr("Error"),
-                                  tr("Last formula element contain errors: %1\nPlease correct errors, before adding new element.")
-                                      .arg(errors),
-                                  QMessageBox::Ok);
+            critical(this, tr("Error"),
+                     tr("Last formula element contain errors: %1\nPlease correct errors, before adding new element.").arg(errors));
             return;
         }
     }
@@ -475,7 +526,9 @@ void RecordDesigner::on_addValueButton_clicked()
         if (ui->fixedValueEdit->text().isEmpty() || !ui->fixedValueEdit->hasAcceptableInput())
             return;
         part.insert(QStringLiteral("value_part_type"), QStringLiteral("fixed"));
-        part.insert(QStringLiteral("value_part"), ui->fixedValueEdit->text());
+        const bool decimal = DatabaseFormula::isType(text(valueArray.first().toObject(), "value_type"), "double");
+        part.insert(QStringLiteral("value_part"), decimal ? DecimalValidator::decimalText(ui->fixedValueEdit->text())
+                                                          : ui->fixedValueEdit->text());
     } else {
         return;
     }
@@ -538,11 +591,10 @@ void RecordDesigner::on_buttonBox_accepted()
         QString errors;
         if (DatabaseFormula::validateElement(element, errors))
             continue;
-        QMessageBox box(QMessageBox::Critical, tr("Error"),
-                        tr("Formula contains errors: %1\nPress Ok to edit formula or Cancel to discard changes.").arg(errors),
-                        QMessageBox::Ok | QMessageBox::Cancel, this);
-        box.setDefaultButton(QMessageBox::Ok);
-        if (box.exec() != QMessageBox::Ok)
+        if (critical(this, tr("Error"),
+                     tr("Formula contains errors: %1\nPress Ok to edit formula or Cancel to discard changes.").arg(errors),
+                     QMessageBox::Ok | QMessageBox::Cancel)
+            != QMessageBox::Ok)
             reject();
         return;
     }

@@ -1,14 +1,24 @@
 #include "tolvarformula.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
+#include <QRegularExpression>
 #include <QTime>
 
 namespace {
 
 const QString limitOpen = QStringLiteral("CountStrart(");
 const QString limitClose = QStringLiteral("CountStop");
+
+// The end of a limit as the dialog writes it: "CountStop", the count, ")".
+const QRegularExpression &limitEnd()
+{
+    static const QRegularExpression end(QStringLiteral("CountStop[0-9]+\\)"));
+    return end;
+}
 
 bool isOperator(QChar c)
 {
@@ -152,10 +162,84 @@ QString TolvarFormula::limitText(const QString &text, const QString &limit)
 QString TolvarFormula::removeLimit(const QString &text)
 {
     QString inner = text;
+    QString after;
     const int close = inner.indexOf(limitClose);
-    if (close >= 0)
+    if (close >= 0) {
+        // What follows the limit's end (a format set after the limit) stays on the value.
+        const QRegularExpressionMatch end = limitEnd().match(inner, close, QRegularExpression::NormalMatch,
+                                                             QRegularExpression::AnchoredMatchOption);
+        if (end.hasMatch())
+            after = inner.mid(end.capturedEnd());
         inner.truncate(close);
-    return inner.remove(limitOpen);
+    }
+    return inner.remove(limitOpen) + after;
+}
+
+QList<TolvarFormula::LimitMark> TolvarFormula::limitMarks(const QStringList &parts)
+{
+    QList<LimitMark> marks;
+    for (int part = 0; part < parts.size(); ++part) {
+        const QString &text = parts.at(part);
+        int at = 0;
+        while (at < text.size()) {
+            if (text.at(at) != QLatin1Char('C')) {
+                ++at;
+                continue;
+            }
+            if (text.midRef(at).startsWith(limitOpen)) {
+                marks << LimitMark{part, at, limitOpen.size(), true};
+                at += limitOpen.size();
+                continue;
+            }
+            const QRegularExpressionMatch end = limitEnd().match(text, at, QRegularExpression::NormalMatch,
+                                                                 QRegularExpression::AnchoredMatchOption);
+            if (end.hasMatch()) {
+                marks << LimitMark{part, at, end.capturedLength(), false};
+                at = end.capturedEnd();
+                continue;
+            }
+            ++at;
+        }
+    }
+    return marks;
+}
+
+bool TolvarFormula::limitsBalanced(const QString &text)
+{
+    int depth = 0;
+    for (const LimitMark &mark : limitMarks(QStringList{text})) {
+        depth += mark.open ? 1 : -1;
+        if (depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+void TolvarFormula::removeLastPart(QStringList &parts)
+{
+    if (parts.isEmpty())
+        return;
+    const int last = parts.size() - 1;
+    // Pair every end with the nearest open start before it; an end on the last part whose
+    // start lies on an earlier part takes that start with it, so no limit is left open.
+    QList<LimitMark> openStarts;
+    QList<LimitMark> orphaned;
+    for (const LimitMark &mark : limitMarks(parts)) {
+        if (mark.open) {
+            openStarts << mark;
+        } else if (!openStarts.isEmpty()) {
+            const LimitMark start = openStarts.takeLast();
+            if (mark.part == last && start.part != last)
+                orphaned << start;
+        }
+    }
+    // From the back, so that the positions of the others stay right.
+    std::sort(orphaned.begin(), orphaned.end(), [](const LimitMark &a, const LimitMark &b) {
+        return a.part != b.part ? a.part > b.part : a.at > b.at;
+    });
+    for (const LimitMark &start : qAsConst(orphaned))
+        parts[start.part].remove(start.at, start.length);
+    parts.removeLast();
 }
 
 void TolvarFormula::limitParts(QStringList &parts, int start, const QString &limit)

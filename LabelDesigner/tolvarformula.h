@@ -3,6 +3,7 @@
 
 #include "tolvarcatalogue.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,10 @@ public:
     static QString removeLimit(const QString &text);
     // The limit over a list of parts or items: opened in front of one, closed after the last.
     static void limitParts(QStringList &parts, int start, const QString &limit);
+    // Every limit start has its end after it, and every end a start before it.
+    static bool limitsBalanced(const QString &text);
+    // The last part or item taken away together with the starts of the limits it ended.
+    static void removeLastPart(QStringList &parts);
 
     // A datetime literal in milliseconds from the four date inputs (each 0 to 9999).
     static qint64 dateTimeLiteral(int year, int month, int day, int hour);
@@ -56,6 +61,17 @@ public:
     // The barcode record type named at the head of a barcode formula (the names of the
     // barcode records, spaces removed, any case), or -1 when the head names none.
     static int barcodeRecordType(const QString &formula);
+
+private:
+    // A limit's start ("CountStrart(") or end ("CountStop" N ")") inside a list of parts.
+    struct LimitMark
+    {
+        int part;
+        int at;
+        int length;
+        bool open;
+    };
+    static QList<LimitMark> limitMarks(const QStringList &parts);
 };
 
 #endif

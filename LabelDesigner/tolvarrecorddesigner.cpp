@@ -3,7 +3,11 @@
 
 #include "tolvarformula.h"
 
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QIntValidator>
 #include <QMessageBox>
 
@@ -12,6 +16,33 @@ namespace {
 using Catalogue = TolvarCatalogue;
 
 const QString literalStart = QStringLiteral("T(");
+
+// A decimal separator typed as "." or "," counts as the one of the box's locale, so that a
+// number is typed alike in any interface language and never loses its separator unnoticed.
+class DecimalSeparatorKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *edit = qobject_cast<QWidget *>(watched);
+        const QString typed = key->text();
+        if (!edit || (typed != QLatin1String(".") && typed != QLatin1String(",")))
+            return false;
+        const QChar point = edit->locale().decimalPoint();
+        if (typed == QString(point))
+            return false;
+        QKeyEvent separator(QEvent::KeyPress, point == QLatin1Char(',') ? Qt::Key_Comma : Qt::Key_Period,
+                            key->modifiers(), QString(point), key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(watched, &separator);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -446,11 +477,23 @@ bool TolvarRecordDesigner::askLiteral(QString &literal)
                                                        0, -2147483647, 2147483647, 1, &ok));
         break;
     case Catalogue::Double:
-        literal = QString::number(QInputDialog::getDouble(this, QObject::tr("Input dialog"),
-                                                          QObject::tr("Input number: "), 0, -2147483647,
-                                                          2147483647, 4, &ok),
-                                  'g', 6);
+    {
+        QInputDialog input(this);
+        input.setWindowTitle(QObject::tr("Input dialog"));
+        input.setLabelText(QObject::tr("Input number: "));
+        input.setInputMode(QInputDialog::DoubleInput);
+        input.setDoubleRange(-2147483647, 2147483647);
+        input.setDoubleDecimals(4);
+        input.setDoubleValue(0);
+        DecimalSeparatorKeys keys;
+        for (QDoubleSpinBox *box : input.findChildren<QDoubleSpinBox *>()) {
+            for (QLineEdit *edit : box->findChildren<QLineEdit *>())
+                edit->installEventFilter(&keys);
+        }
+        ok = input.exec() == QDialog::Accepted;
+        literal = QString::number(ok ? input.doubleValue() : 0.0, 'g', 6);
         break;
+    }
     case Catalogue::String:
         literal = QInputDialog::getText(this, QObject::tr("Input dialog"), QObject::tr("Input text: "),
                                         QLineEdit::Normal, QString(), &ok);
@@ -514,8 +557,7 @@ void TolvarRecordDesigner::on_ExpressionAddActionButton_clicked()
 
 void TolvarRecordDesigner::on_ExpressionDeleteButton_clicked()
 {
-    if (!expression.parts.isEmpty())
-        expression.parts.removeLast();
+    TolvarFormula::removeLastPart(expression.parts);
     if (expression.parts.isEmpty())
         ui->ExpressionDeleteButton->setEnabled(false);
     if (expression.parts.size() % 2)
@@ -532,8 +574,8 @@ void TolvarRecordDesigner::setExpectingValue(bool value)
     ui->ExpressionFieldComboBox->setEnabled(value);
     ui->ExpressionAddActionButton->setEnabled(!value);
     ui->ExpressionActionComboBox->setEnabled(!value);
-    // Only an expression that ends with a value can be accepted.
-    ui->OkBtn->setEnabled(!value);
+    // Only an expression that ends with a value, and whose limits are all closed, can be accepted.
+    ui->OkBtn->setEnabled(!value && TolvarFormula::limitsBalanced(expression.parts.join(QString())));
 }
 
 void TolvarRecordDesigner::SetEnableForValue()
@@ -738,7 +780,7 @@ void TolvarRecordDesigner::on_BarcodeDeleteButton_clicked()
 {
     if (barcode.items.isEmpty())
         return;
-    barcode.items.removeLast();
+    TolvarFormula::removeLastPart(barcode.items);
     UpdateBarcodeFormula();
     if (barcode.items.isEmpty())
         ui->BarcodeDeleteButton->setEnabled(false);
@@ -749,8 +791,10 @@ void TolvarRecordDesigner::UpdateBarcodeFormula()
     const bool items = !barcode.items.isEmpty();
     if (items)
         ui->BarcodeDeleteButton->setEnabled(true);
-    ui->OkBtn->setEnabled(items);
-    ui->FormulaLabel->setText(TolvarFormula::barcodeText(barcode.type, barcode.items));
+    const QString text = TolvarFormula::barcodeText(barcode.type, barcode.items);
+    // A stored formula may open a limit it never ends; such a text is not handed back.
+    ui->OkBtn->setEnabled(items && TolvarFormula::limitsBalanced(text));
+    ui->FormulaLabel->setText(text);
 }
 
 void TolvarRecordDesigner::LimitCharactersButton_clicked()

@@ -92,8 +92,75 @@ void saveScreenshot(QWidget *dialog, const QString &name)
     const QString folder = QStringLiteral(SCREENSHOT_DIR);
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    // The picture a person would see: layouts and scroll bars settled.
+    QTest::qWait(20);
     if (!dialog->grab().save(path))
         qWarning("could not save %s", qPrintable(path));
+}
+
+bool looksLikePlainText(QLabel *label, const QString &name)
+{
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    plain.setFont(label->font());
+    plain.setFrameShape(label->frameShape());
+    plain.setFrameShadow(label->frameShadow());
+    plain.setWordWrap(label->wordWrap());
+    plain.setAlignment(label->alignment());
+    plain.setIndent(label->indent());
+    plain.setMargin(label->margin());
+    plain.setContentsMargins(label->contentsMargins());
+    plain.setEnabled(label->isEnabled());
+    plain.setText(label->text());
+    plain.resize(label->size());
+    const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage expected = plain.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (shown == expected)
+        return true;
+    saveScreenshot(label, name + QStringLiteral("_shown"));
+    saveScreenshot(&plain, name + QStringLiteral("_plain"));
+    return false;
+}
+
+int pixelsOf(const QImage &image, const QColor &colour)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb wanted = colour.rgb();
+    int count = 0;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            count += (line[x] | 0xff000000u) == wanted;
+    }
+    return count;
+}
+
+bool writeColourPicture(const QString &path, const QColor &colour)
+{
+    QImage picture(48, 24, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture.save(path, "PNG");
+}
+
+bool fitsScreenWidth(QWidget *dialog, const QList<QWidget *> &buttons, int screenWidth)
+{
+    bool fits = true;
+    if (dialog->minimumSizeHint().width() > screenWidth || dialog->minimumWidth() > screenWidth) {
+        qWarning("the dialog needs %d px (minimum %d px)", dialog->minimumSizeHint().width(), dialog->minimumWidth());
+        fits = false;
+    }
+    if (dialog->width() > screenWidth) {
+        qWarning("the dialog is %d px wide", dialog->width());
+        fits = false;
+    }
+    for (QWidget *button : buttons) {
+        const QRect at(button->mapTo(dialog, QPoint(0, 0)), button->size());
+        if (!button->isVisible() || at.left() < 0 || at.right() >= qMin(dialog->width(), screenWidth)) {
+            qWarning("%s lies at %d..%d px", qPrintable(button->property("text").toString()), at.left(), at.right());
+            fits = false;
+        }
+    }
+    return fits;
 }
 
 QWidget *page(QWidget *dialog)

@@ -2,7 +2,10 @@
 #define FORMULATESTKIT_H
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
@@ -36,6 +39,17 @@ bool typeInto(QWidget *edit, const QString &text);
 QStringList items(const QComboBox *combo);
 // The dialog's picture, saved as build/screenshots/NAME.png for people to look at.
 void saveScreenshot(QWidget *dialog, const QString &name);
+
+// Whether a label looks as a plain-text label with the same text, frame, font and size does:
+// no markup taken from the text. A failure leaves the two pictures in build/screenshots.
+bool looksLikePlainText(QLabel *label, const QString &name);
+// The pixels of exactly this colour in a picture.
+int pixelsOf(const QImage &image, const QColor &colour);
+// A small picture of one pure colour in a file, to see whether a text makes a widget load it.
+bool writeColourPicture(const QString &path, const QColor &colour);
+// Whether the dialog, laid out at its smallest, fits a screen of this width with these
+// buttons inside it; a warning names what does not fit.
+bool fitsScreenWidth(QWidget *dialog, const QList<QWidget *> &buttons, int screenWidth);
 
 // The database-field dialog: the page shown and the OK button; adding an element (answering
 // its kind and, for a static one, its text), a database field, a fixed value and an action.

@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,7 +107,20 @@ private slots:
     void templateWithoutTables();
     void hostileFormulas_data();
     void hostileFormulas();
+    void longTextsKeepTheDialogSize_data();
+    void longTextsKeepTheDialogSize();
+    void outsideTextsShownAsText_data();
+    void outsideTextsShownAsText();
+    void parseErrorShownAsText();
+    void decimalSeparators_data();
+    void decimalSeparators();
+    void cleanup();
 };
+
+void TstRecordDesigner::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+}
 
 void TstRecordDesigner::layout()
 {
@@ -619,6 +634,176 @@ void TstRecordDesigner::hostileFormulas()
     QVERIFY(!opened.dialog->jsonValue().isEmpty());
     if (boxes == 0 && stored.size() < 100000)
         QVERIFY(opened.dialog->jsonValue().startsWith(QLatin1Char('[')));
+}
+
+namespace {
+
+QList<QWidget *> okAndCancel(QWidget *dialog)
+{
+    auto *box = widget<QDialogButtonBox>(dialog, "buttonBox");
+    return {box->button(QDialogButtonBox::Ok), box->button(QDialogButtonBox::Cancel)};
+}
+
+// 279 characters, as long as the text that once pushed OK and Cancel off a 1,920 px screen.
+QString longText()
+{
+    QString text = QStringLiteral("Keep refrigerated between +2 and +6 degrees, once opened use within three days");
+    while (text.size() < 279)
+        text += QStringLiteral(" and keep away from direct sunlight");
+    return text.left(279);
+}
+
+} // namespace
+
+void TstRecordDesigner::longTextsKeepTheDialogSize_data()
+{
+    QTest::addColumn<QString>("typed");  // a static element added through the dialog
+    QTest::addColumn<QString>("stored"); // or a stored formula
+    QTest::addColumn<QString>("tablesXml");
+    const QString shortTables = QStringLiteral(
+        "<Table visibleName=\"Goods\" serviceName=\"goods\"><Field visibleName=\"Price\" serviceName=\"price\"/></Table>");
+    QTest::newRow("static element typed") << longText() << QString() << shortTables;
+    QTest::newRow("one long word typed") << QString(279, QLatin1Char('W')) << QString() << shortTables;
+    QTest::newRow("static element stored")
+        << QString() << QStringLiteral(R"([{"element_type":"static","element_value":"%1"}])").arg(longText()) << shortTables;
+    QTest::newRow("table and field names")
+        << QString()
+        << QStringLiteral(R"([{"element_type":"dynamic","element_value":[{"value_type":"int","save_table":"t","save_field":"f"},)"
+                          R"({"value_part_type":"variable","value_part":"f","value_part_table":"t"}]}])")
+        << QStringLiteral("<Table visibleName=\"%1\" serviceName=\"t\"><Field visibleName=\"%1\" serviceName=\"f\"/></Table>")
+               .arg(longText());
+}
+
+// What the elements hold never sets the window's width: the lists that show element, table
+// and field texts cut them, and OK and Cancel stay on a 1,920 px screen.
+void TstRecordDesigner::longTextsKeepTheDialogSize()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, tablesXml);
+    const QList<Formatting::ExpressionTable> tables = FormulaFixtures::readExpressionTables(tablesXml);
+    auto baseline = open(QStringLiteral(R"([{"element_type":"static","element_value":"Best before"}])"),
+                         FormulaFixtures::readExpressionTables(QStringLiteral(
+                             "<Table visibleName=\"Goods\" serviceName=\"goods\"><Field visibleName=\"Price\" serviceName=\"price\"/></Table>")));
+    const int usual = baseline.dialog->minimumSizeHint().width();
+
+    auto opened = open(stored, tables);
+    QWidget *d = opened.dialog.get();
+    if (!typed.isEmpty())
+        QVERIFY(addElement(d, QStringLiteral("Static"), typed));
+    if (!typed.isEmpty())
+        QCOMPARE(list(d, "formulaElementsComboBox")->currentText(), typed);
+    QVERIFY2(d->minimumSizeHint().width() <= usual + 20,
+             qPrintable(QStringLiteral("%1 px against %2 px").arg(d->minimumSizeHint().width()).arg(usual)));
+    QVERIFY(d->minimumWidth() < 1000);
+    QCOMPARE(d->size(), QSize(534, 550));
+    QVERIFY(fitsScreenWidth(d, okAndCancel(d), 1920));
+    if (!typed.isEmpty()) {
+        saveScreenshot(d, QStringLiteral("record_designer_long_element_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+        QCOMPARE(opened.dialog->formulaString(), QStringLiteral("Formula element(%1)").arg(typed));
+    }
+}
+
+void TstRecordDesigner::outsideTextsShownAsText_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("tablesXml");
+    QTest::addColumn<QString>("elementText");
+    const QString picture = QDir::temp().filePath(QStringLiteral("orvanta-formula-red.png"));
+    QTest::newRow("tags") << QStringLiteral(R"([{"element_type":"static","element_value":"Grade <A> or <B>"}])") << QString()
+                          << QStringLiteral("Grade <A> or <B>");
+    QTest::newRow("picture") << QStringLiteral(R"([{"element_type":"static","element_value":"<img src='%1'>"}])").arg(picture)
+                             << QString() << QStringLiteral("<img src='%1'>").arg(picture);
+    QTest::newRow("entities and a link")
+        << QStringLiteral(R"([{"element_type":"static","element_value":"<b>&lt;5&gt;</b> &amp; <a href=\"http://127.0.0.1/\">more</a>"}])")
+        << QString() << QStringLiteral("<b>&lt;5&gt;</b> &amp; <a href=\"http://127.0.0.1/\">more</a>");
+    QTest::newRow("table and field names")
+        << QStringLiteral(R"([{"element_type":"dynamic","element_value":[{"value_type":"int","save_table":"t","save_field":"f"},)"
+                          R"({"value_part_type":"variable","value_part":"f","value_part_table":"t"}]}])")
+        << QStringLiteral("<Table visibleName=\"&lt;i&gt;Stock&lt;/i&gt;\" serviceName=\"t\">"
+                          "<Field visibleName=\"&lt;img src='%1'&gt; &amp;amp; &lt;b&gt;Qty\" serviceName=\"f\"/></Table>")
+               .arg(picture)
+        << QStringLiteral("<img src='%1'> &amp; <b>Qty=[Integer]<img src='%1'> &amp; <b>Qty").arg(picture);
+}
+
+// Stored formulas and the template's names are shown as they are, in the formula line and in
+// every list: tags, entities and links are text, and no file a text names is loaded.
+void TstRecordDesigner::outsideTextsShownAsText()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, tablesXml);
+    QFETCH(QString, elementText);
+    const QString picture = QDir::temp().filePath(QStringLiteral("orvanta-formula-red.png"));
+    QVERIFY(writeColourPicture(picture, Qt::red));
+    auto opened = open(stored, tablesXml.isEmpty() ? sampleTables() : FormulaFixtures::readExpressionTables(tablesXml));
+    QWidget *d = opened.dialog.get();
+    QCOMPARE(items(list(d, "formulaElementsComboBox")), QStringList{elementText});
+    QLabel *line = widget<QLabel>(d, "formulaLabel");
+    QCOMPARE(line->text(), QStringLiteral("Formula element(%1)").arg(elementText));
+    QVERIFY(looksLikePlainText(line, QStringLiteral("record_designer_markup_%1").arg(QTest::currentDataTag()).replace(' ', '_')));
+    QCOMPARE(pixelsOf(d->grab().toImage(), Qt::red), 0);
+    if (!tablesXml.isEmpty()) {
+        const QString field = QStringLiteral("<img src='%1'> &amp; <b>Qty").arg(picture);
+        QCOMPARE(items(list(d, "dbTablesComboBox")), QStringList{"<i>Stock</i>"});
+        QCOMPARE(items(list(d, "dbSaveTablesComboBox")), QStringList{"<i>Stock</i>"});
+        QCOMPARE(items(list(d, "dbTableFieldsComboBox")), QStringList{field});
+        QCOMPARE(items(list(d, "dbSaveFieldsComboBox")), QStringList{field});
+    }
+    if (QByteArray(QTest::currentDataTag()) == "tags")
+        saveScreenshot(d, QStringLiteral("record_designer_markup"));
+}
+
+void TstRecordDesigner::parseErrorShownAsText()
+{
+    ModalScript script;
+    Qt::TextFormat format = Qt::AutoText;
+    script.then([&format](QWidget *box) {
+        format = qobject_cast<QMessageBox *>(box)->textFormat();
+        ModalScript::press(QStringLiteral("OK"))(box);
+    });
+    RecordDesigner dialog(QStringLiteral("<b>not json</b>"), sampleTables());
+    QCOMPARE(script.log(), QStringList{"Error | Failed to parse formula. Error: illegal value"});
+    QCOMPARE(format, Qt::PlainText);
+}
+
+void TstRecordDesigner::decimalSeparators_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("number"); // as Python's json and float read it
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("Russian, point") << russian << "1.5" << "1.5" << "1.5";
+    QTest::newRow("Russian, comma") << russian << "1,5" << "1.5" << "1.5";
+    QTest::newRow("Russian, negative") << russian << "-12345,678" << "-12345.678" << "-12345.678";
+    QTest::newRow("English, point") << english << "1.5" << "1.5" << "1.5";
+    QTest::newRow("English, comma") << english << "1,5" << "1.5" << "1.5";
+    QTest::newRow("English, whole") << english << "42" << "42" << "42.0";
+}
+
+// A fixed double value is kept as typed, in any interface language, and stored with the "."
+// that JSON readers take as a number.
+void TstRecordDesigner::decimalSeparators()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, number);
+    QLocale::setDefault(locale);
+    auto opened = open(QStringLiteral(R"([{"element_type":"dynamic","element_value":[{"value_type":"double"}]}])"));
+    QWidget *d = opened.dialog.get();
+    QVERIFY(click(radio(d, "fixedValueRadioButton")));
+    QVERIFY(typeInto(widget<QLineEdit>(d, "fixedValueEdit"), typed));
+    QCOMPARE(widget<QLineEdit>(d, "fixedValueEdit")->text(), typed);
+    QVERIFY(click(button(d, "addValueButton")));
+    QCOMPARE(page(d)->objectName(), QStringLiteral("actionsPage"));
+    const QString read = QString::fromUtf8(pythonOutput(
+        QStringLiteral("import json,sys\n"
+                       "v = json.loads(sys.stdin.read())[0]['element_value'][1]['value_part']\n"
+                       "try:\n    print(v, float(v), end='')\nexcept ValueError:\n    print(v, 'no number', end='')"),
+        opened.dialog->jsonValue().toUtf8()));
+    QCOMPARE(read, stored + QLatin1Char(' ') + number);
 }
 
 int main(int argc, char **argv)

@@ -11,6 +11,7 @@
 #include "tolvarformula.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,10 +93,25 @@ private slots:
     void opensBarcodeNonFormula();
     void buildsBarcodeFormula();
     void cancelGivesNothing();
+    void removingALimitKeepsTheFormatAfterIt();
+    void removingTheItemThatEndsALimit_data();
+    void removingTheItemThatEndsALimit();
+    void formulaLineShowsMarkupAsText_data();
+    void formulaLineShowsMarkupAsText();
+    void longFieldNamesKeepTheDialogSize_data();
+    void longFieldNamesKeepTheDialogSize();
+    void doubleLiteralsInAnyLanguage_data();
+    void doubleLiteralsInAnyLanguage();
+    void cleanup();
     void hostileValues_data();
     void hostileValues();
     void manyUserFields();
 };
+
+void TstTolvarDialog::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+}
 
 void TstTolvarDialog::layout()
 {
@@ -280,9 +296,13 @@ void TstTolvarDialog::valueLimitAndFormat()
     QCOMPARE(line(dialog.get()), QStringLiteral("CountStrart(Doc.DateCountStop20)"));
     QVERIFY(click(button(dialog.get(), "ValueFormatButton")));
     QCOMPARE(line(dialog.get()), QStringLiteral("CountStrart(Doc.DateCountStop20){dd.MM.yy}"));
+    // The format set after the limit stays when the limit goes.
     QVERIFY(click(button(dialog.get(), "limitHaracterValueButton")));
-    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.Date"));
+    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.Date{dd.MM.yy}"));
     QCOMPARE(button(dialog.get(), "limitHaracterValueButton")->text(), QStringLiteral("Limit characters"));
+    QCOMPARE(button(dialog.get(), "ValueFormatButton")->text(), QStringLiteral("Remove format"));
+    QVERIFY(click(button(dialog.get(), "ValueFormatButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("Doc.Date"));
     script.then(ModalScript::cancel());
     QVERIFY(click(button(dialog.get(), "limitHaracterValueButton")));
     QTRY_VERIFY(script.done());
@@ -693,6 +713,180 @@ void TstTolvarDialog::cancelGivesNothing()
     QVERIFY(click(button(dialog.get(), "CancelBtn")));
     QCOMPARE(dialog->result, QString());
     QCOMPARE(dialog->isVisible(), false);
+}
+
+void TstTolvarDialog::removingALimitKeepsTheFormatAfterIt()
+{
+    auto dialog = open(false, QString());
+    QVERIFY(choose(list(dialog.get(), "ValueTableComboBox"), QStringLiteral("DocHistory")));
+    QVERIFY(choose(list(dialog.get(), "ValueFieldComboBox"), QStringLiteral("DocHistory.Price")));
+    ModalScript script;
+    script.then(ModalScript::typeNumber(QStringLiteral("20")));
+    QVERIFY(click(button(dialog.get(), "limitHaracterValueButton")));
+    QTRY_VERIFY(script.done());
+    QVERIFY(choose(list(dialog.get(), "ValueFormatComboBox"), QStringLiteral("0.00")));
+    QVERIFY(click(button(dialog.get(), "ValueFormatButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("CountStrart(DocHistory.PriceCountStop20){0.00}"));
+    QVERIFY(click(button(dialog.get(), "limitHaracterValueButton")));
+    QCOMPARE(line(dialog.get()), QStringLiteral("DocHistory.Price{0.00}"));
+    QCOMPARE(button(dialog.get(), "limitHaracterValueButton")->text(), QStringLiteral("Limit characters"));
+    QCOMPARE(button(dialog.get(), "ValueFormatButton")->text(), QStringLiteral("Remove format"));
+    QVERIFY(click(button(dialog.get(), "OkBtn")));
+    QCOMPARE(dialog->result, QStringLiteral("DocHistory.Price{0.00}"));
+    QCOMPARE(script.log(), QStringList{"Input dialog | Input number: "});
+}
+
+void TstTolvarDialog::removingTheItemThatEndsALimit_data()
+{
+    QTest::addColumn<bool>("barcode");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("removals");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<bool>("okEnabled");
+    QTest::newRow("barcode, limit over two items")
+        << true << "EAN 13:CountStrart(Item.PrefixWeight,DocHistory.F2CountStop12)" << 1 << "EAN 13:Item.PrefixWeight" << true;
+    QTest::newRow("barcode, limit over the last item")
+        << true << "EAN 13:Item.PrefixWeight,CountStrart(DocHistory.F2CountStop12)" << 1 << "EAN 13:Item.PrefixWeight" << true;
+    QTest::newRow("barcode, two limits ending on one item")
+        << true << "EAN 13:CountStrart(Doc.F1,CountStrart(DocHistory.F2CountStop3)CountStop9),Random.5" << 2 << "EAN 13:Doc.F1"
+        << true;
+    QTest::newRow("barcode, limit ending before the item")
+        << true << "EAN 13:CountStrart(Doc.F1,DocHistory.F2CountStop4),Random.5" << 1
+        << "EAN 13:CountStrart(Doc.F1,DocHistory.F2CountStop4)" << true;
+    QTest::newRow("barcode, stored limit without its end") << true << "EAN 13:CountStrart(Item.PrefixWeight" << 0
+                                                             << "EAN 13:CountStrart(Item.PrefixWeight" << false;
+    QTest::newRow("expression, limit over all parts")
+        << false << "[int]CountStrart(TotalCount+T(2)CountStop5)" << 2 << "[int]TotalCount" << true;
+    QTest::newRow("expression, limit from an operator")
+        << false << "[int]TotalCountCountStrart(+T(2)CountStop5)" << 1 << "[int]TotalCount+" << false;
+    QTest::newRow("expression, stored limit without its end") << false << "[int]CountStrart(TotalCount" << 0
+                                                                << "[int]CountStrart(TotalCount" << false;
+}
+
+// Removing the item or part that ends a limit takes the limit with it, and OK never hands
+// back a limit without its end.
+void TstTolvarDialog::removingTheItemThatEndsALimit()
+{
+    QFETCH(bool, barcode);
+    QFETCH(QString, value);
+    QFETCH(int, removals);
+    QFETCH(QString, formula);
+    QFETCH(bool, okEnabled);
+    auto dialog = open(barcode, value);
+    QCOMPARE(line(dialog.get()), value);
+    for (int i = 0; i < removals; ++i)
+        QVERIFY(click(button(dialog.get(), barcode ? "BarcodeDeleteButton" : "ExpressionDeleteButton")));
+    QCOMPARE(line(dialog.get()), formula);
+    QCOMPARE(button(dialog.get(), "OkBtn")->isEnabled(), okEnabled);
+    if (okEnabled) {
+        QVERIFY(click(button(dialog.get(), "OkBtn")));
+        QCOMPARE(dialog->result, formula);
+    }
+}
+
+void TstTolvarDialog::formulaLineShowsMarkupAsText_data()
+{
+    const QString picture = QDir::temp().filePath(QStringLiteral("orvanta-tolvar-red.png"));
+    QTest::addColumn<bool>("barcode");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("tags in a literal") << false << "[string]T(Grade <A> or <B>)";
+    QTest::newRow("picture in a literal") << true << QStringLiteral("EAN 13:T(<img src='%1'>)").arg(picture);
+    QTest::newRow("entities and a link") << false << "[string]T(<b>&lt;5&gt;</b> &amp; <a href=\"http://127.0.0.1/\">more</a>)";
+    QTest::newRow("value formula") << false << "Doc.<i>Lot</i>";
+}
+
+// A stored formula is shown in the formula line as it is: no markup, no file loaded.
+void TstTolvarDialog::formulaLineShowsMarkupAsText()
+{
+    QFETCH(bool, barcode);
+    QFETCH(QString, value);
+    QVERIFY(writeColourPicture(QDir::temp().filePath(QStringLiteral("orvanta-tolvar-red.png")), Qt::red));
+    // User field names with markup, shown as they are in the lists.
+    const auto fields = userFields(QStringLiteral("<UserField Number=\"1\" Name=\"&lt;b&gt;Lot&lt;/b&gt; &amp;amp;\" Table=\"DOCUMENT\"/>"));
+    auto dialog = open(barcode, value, fields);
+    QCOMPARE(line(dialog.get()), value);
+    QVERIFY(looksLikePlainText(widget<QLabel>(dialog.get(), "FormulaLabel"),
+                               QStringLiteral("tolvar_markup_%1").arg(QTest::currentDataTag()).replace(' ', '_')));
+    QCOMPARE(pixelsOf(dialog->grab().toImage(), Qt::red), 0);
+    const QString name = QStringLiteral("<b>Lot</b> &amp;");
+    if (barcode) {
+        QVERIFY(choose(list(dialog.get(), "BarcodeTableComboBox"), QStringLiteral("Doc")));
+        QVERIFY(items(list(dialog.get(), "BarcodeFieldComboBox")).contains(name));
+    } else {
+        QVERIFY(items(list(dialog.get(), "ValueFieldComboBox")).contains(name)
+                || items(list(dialog.get(), "ExpressionDBFieldComboBox")).contains(name));
+    }
+    if (!barcode && value.startsWith(QLatin1Char('[')))
+        saveScreenshot(dialog.get(), QStringLiteral("tolvar_markup"));
+}
+
+void TstTolvarDialog::longFieldNamesKeepTheDialogSize_data()
+{
+    QTest::addColumn<bool>("barcode");
+    QTest::newRow("text field") << false;
+    QTest::newRow("barcode field") << true;
+}
+
+// User field names of any length never set the window's width.
+void TstTolvarDialog::longFieldNamesKeepTheDialogSize()
+{
+    QFETCH(bool, barcode);
+    QString name = QStringLiteral("Lot number as printed on the pallet label");
+    while (name.size() < 279)
+        name += QStringLiteral(" and on the box");
+    name.truncate(279);
+    const QString xml = QStringLiteral("<UserField Number=\"1\" Name=\"%1\" Table=\"DOCUMENT\"/>"
+                                       "<UserField Number=\"2\" Name=\"%1\" Table=\"DOCHISTORY\"/>")
+                            .arg(name);
+    auto usual = open(barcode, QString(), userFields(QStringLiteral("<UserField Number=\"1\" Name=\"Lot\" Table=\"DOCUMENT\"/>")));
+    auto dialog = open(barcode, barcode ? QStringLiteral("EAN 13:Doc.F1") : QStringLiteral("Doc.F1"), userFields(xml));
+    QWidget *d = dialog.get();
+    if (!barcode) {
+        QCOMPARE(list(d, "ValueFieldComboBox")->currentText(), name);
+        QVERIFY(clickTab(tabs(d), 1));
+        QVERIFY(choose(list(d, "ExpressionTableComboBox"), QStringLiteral("Doc")));
+        QVERIFY(choose(list(d, "ExpressionFieldComboBox"), name));
+        QVERIFY(choose(list(d, "ExpressionDBFieldComboBox"), name));
+    } else {
+        QVERIFY(choose(list(d, "BarcodeTableComboBox"), QStringLiteral("Doc")));
+        QVERIFY(choose(list(d, "BarcodeFieldComboBox"), name));
+    }
+    QVERIFY2(d->minimumSizeHint().width() <= usual->minimumSizeHint().width() + 20,
+             qPrintable(QStringLiteral("%1 px against %2 px").arg(d->minimumSizeHint().width()).arg(usual->minimumSizeHint().width())));
+    QVERIFY(d->minimumWidth() < 1000);
+    QCOMPARE(d->size(), QSize(748, 564));
+    QVERIFY(fitsScreenWidth(d, {button(d, "OkBtn"), button(d, "CancelBtn")}, 1920));
+    saveScreenshot(d, QStringLiteral("tolvar_long_field_%1").arg(barcode ? "barcode" : "text"));
+}
+
+void TstTolvarDialog::doubleLiteralsInAnyLanguage_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("Russian, point") << russian << "1.5";
+    QTest::newRow("Russian, comma") << russian << "1,5";
+    QTest::newRow("English, point") << english << "1.5";
+    QTest::newRow("English, comma") << english << "1,5";
+}
+
+// A double literal typed with either separator is the same number in any interface language.
+void TstTolvarDialog::doubleLiteralsInAnyLanguage()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QLocale::setDefault(locale);
+    auto dialog = open(false, QString());
+    QVERIFY(clickTab(tabs(dialog.get()), 1));
+    QVERIFY(choose(list(dialog.get(), "ExpressionTableComboBox"), QStringLiteral("Text")));
+    QVERIFY(choose(list(dialog.get(), "ExpressionFieldComboBox"), QStringLiteral("T")));
+    ModalScript script;
+    script.then(ModalScript::typeNumber(typed));
+    QVERIFY(click(button(dialog.get(), "ExpressionAddValueButton")));
+    QTRY_VERIFY(script.done());
+    QCOMPARE(script.log(), QStringList{"Input dialog | Input number: "});
+    QCOMPARE(line(dialog.get()), QStringLiteral("[double]T(1.5)"));
 }
 
 void TstTolvarDialog::hostileValues_data()

@@ -66,6 +66,8 @@ private slots:
     void builtFormulasReadBack_data();
     void builtFormulasReadBack();
     void limits();
+    void removingTheLastPart_data();
+    void removingTheLastPart();
 
     void dateTimeLiteral_data();
     void dateTimeLiteral();
@@ -346,7 +348,7 @@ void TstTolvarFormula::limits()
     QCOMPARE(Formula::removeLimit(QStringLiteral("CountStrart(Item.PrinterNameCountStop20)")),
              QStringLiteral("Item.PrinterName"));
     QCOMPARE(Formula::removeLimit(QStringLiteral("CountStrart(Doc.Date{dd.MM.yy}CountStop5){yyyy}")),
-             QStringLiteral("Doc.Date{dd.MM.yy}"));
+             QStringLiteral("Doc.Date{dd.MM.yy}{yyyy}"));
     QStringList items{"Doc.Date", "T(ab)", "Random.5"};
     Formula::limitParts(items, 1, QStringLiteral("7"));
     QCOMPARE(items, (QStringList{"Doc.Date", "CountStrart(T(ab)", "Random.5CountStop7)"}));
@@ -354,6 +356,38 @@ void TstTolvarFormula::limits()
              QStringLiteral("EAN 13:Doc.Date,CountStrart(T(ab),Random.5CountStop7)"));
     Formula::limitParts(items, 5, QStringLiteral("3")); // no such item: nothing changes
     QCOMPARE(items.last(), QStringLiteral("Random.5CountStop7)"));
+}
+
+void TstTolvarFormula::removingTheLastPart_data()
+{
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("no limit") << QStringList{"A", "B"} << QStringList{"A"};
+    QTest::newRow("limit over both") << QStringList{"CountStrart(A", "BCountStop12)"} << QStringList{"A"};
+    QTest::newRow("limit over the last") << QStringList{"A", "CountStrart(BCountStop12)"} << QStringList{"A"};
+    QTest::newRow("two limits ending together")
+        << QStringList{"CountStrart(A", "CountStrart(BCountStop3)CountStop9)"} << QStringList{"A"};
+    QTest::newRow("two limits from one part")
+        << QStringList{"CountStrart(CountStrart(A", "B", "CCountStop3)CountStop9)"} << QStringList{"A", "B"};
+    QTest::newRow("limit ending earlier") << QStringList{"CountStrart(A", "BCountStop4)", "C"}
+                                          << QStringList{"CountStrart(A", "BCountStop4)"};
+    QTest::newRow("inner limit kept") << QStringList{"CountStrart(A", "CountStrart(BCountStop2)", "CCountStop7)"}
+                                      << QStringList{"A", "CountStrart(BCountStop2)"};
+    QTest::newRow("only part") << QStringList{"CountStrart(ACountStop5)"} << QStringList();
+    QTest::newRow("no parts") << QStringList() << QStringList();
+}
+
+// What is left after the last part goes has every limit closed again.
+void TstTolvarFormula::removingTheLastPart()
+{
+    QFETCH(QStringList, parts);
+    QFETCH(QStringList, left);
+    QVERIFY(Formula::limitsBalanced(parts.join(QString())));
+    Formula::removeLastPart(parts);
+    QCOMPARE(parts, left);
+    QVERIFY(Formula::limitsBalanced(parts.join(QString())));
+    QVERIFY(!Formula::limitsBalanced(QStringLiteral("CountStrart(A")));
+    QVERIFY(!Formula::limitsBalanced(QStringLiteral("ACountStop5)CountStrart(")));
 }
 
 void TstTolvarFormula::dateTimeLiteral_data()
