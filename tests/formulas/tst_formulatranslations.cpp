@@ -8,8 +8,10 @@
 
 #include "formulatestkit.h"
 
+#include <QDialogButtonBox>
 #include <QDomDocument>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTranslator>
@@ -30,6 +32,7 @@ private slots:
 
 private:
     QTranslator m_translator;
+    QTranslator m_qtTranslator;
 };
 
 void TstFormulaTranslations::initTestCase()
@@ -37,6 +40,11 @@ void TstFormulaTranslations::initTestCase()
     QVERIFY(m_translator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("LabelDesigner"),
                               QStringLiteral("_"), QStringLiteral(":/translations"), QStringLiteral(".qm")));
     QVERIFY(QCoreApplication::installTranslator(&m_translator));
+    // Qt's own catalogue, as the driver installs it beside its own: the standard buttons.
+    QVERIFY(m_qtTranslator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                                QStringLiteral("_"), QLibraryInfo::location(QLibraryInfo::TranslationsPath),
+                                QStringLiteral(".qm")));
+    QVERIFY(QCoreApplication::installTranslator(&m_qtTranslator));
 }
 
 // Every text of the contexts has a Russian translation that keeps its place markers.
@@ -75,6 +83,10 @@ void TstFormulaTranslations::databaseDialog()
     QCOMPARE(items(widget<QComboBox>(&dialog, "unitsComboBox")), (QStringList{"Дни", "Часы", "Минуты", "Месяцы", "Годы"}));
     QCOMPARE(dialog.formulaString(), QStringLiteral("Элемент формулы([Дата и время])"));
     QCOMPARE(widget<QPushButton>(&dialog, "dbSaveButton")->text(), QStringLiteral("Сохранить в БД"));
+    const auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+    saveScreenshot(&dialog, QStringLiteral("record_designer_russian"));
     QString errors;
     QVERIFY(!DatabaseFormula::validateDynamicElement(QJsonArray{QJsonObject()}, errors));
     QCOMPARE(errors, QStringLiteral("В элементе формулы не указаны значения.\n"));
@@ -91,6 +103,7 @@ void TstFormulaTranslations::tolvarDialog()
     QCOMPARE(widget<QComboBox>(&dialog, "ValueFieldComboBox")->currentText(), QStringLiteral("Дата"));
     QCOMPARE(widget<QPushButton>(&dialog, "ValueFormatButton")->text(), QStringLiteral("Удалить формат"));
     QCOMPARE(widget<QLabel>(&dialog, "FormulaLabel")->text(), QStringLiteral("Doc.Date{dd.MM.yy}"));
+    saveScreenshot(&dialog, QStringLiteral("tolvar_russian"));
 }
 
 int main(int argc, char **argv)
