@@ -6,6 +6,7 @@
 #include "labeldata.h"
 #include "labelrenderer.h"
 #include "labelrowprinter.h"
+#include "plaintextmessagebox.h"
 #include "printerinfo.h"
 #include "printsettings.h"
 #include "registrysnapshot.h"
@@ -666,7 +667,7 @@ bool OrvantaLabelPrinterDriver::SaveTemplate(const QString &xml, const QString &
     if (!TemplateXmlCheck::parse(xml, document, &parserMessage)) {
         const QString text = QObject::tr("XML parser error %1").arg(parserMessage);
         if (messageBoxCanBeAnswered())
-            QMessageBox::critical(nullptr, QStringLiteral("Error"), text);
+            PlainTextMessageBox::critical(nullptr, QStringLiteral("Error"), text);
         else
             qWarning() << Q_FUNC_INFO << text;
     }
