@@ -4,6 +4,7 @@
 #include "barcoderecord.h"
 #include "fileselectoreditor.h"
 #include "imagerecord.h"
+#include "plaintextmessagebox.h"
 #include "recordentry.h"
 #include "rfidrecord.h"
 #include "templatedialog.h"
@@ -105,11 +106,8 @@ QString replyMessage(const QString &reply)
 // parser), so it is shown as it stands: a reply holding "<b>" or "&lt;" is not markup to render.
 void inform(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, QObject::tr("ORVANTA label printer driver"), text, QMessageBox::Ok,
-                    parent);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    PlainTextMessageBox::show(parent, QMessageBox::Information, QObject::tr("ORVANTA label printer driver"), text,
+                              QMessageBox::Ok);
 }
 
 // What every added field starts with: a new id, the designer's base name (the label view numbers

@@ -7,6 +7,7 @@
 #include "labelrenderer.h"
 #include "labelrowprinter.h"
 #include "modalwindows.h"
+#include "plaintextmessagebox.h"
 #include "printerinfo.h"
 #include "printsettings.h"
 #include "registrysnapshot.h"
@@ -656,7 +657,7 @@ bool OrvantaLabelPrinterDriver::SaveTemplate(const QString &xml, const QString &
     if (!TemplateXmlCheck::parse(xml, document, &parserMessage)) {
         const QString text = QObject::tr("XML parser error %1").arg(parserMessage);
         if (ModalWindows::canBeAnswered()) {
-            QMessageBox::critical(nullptr, QStringLiteral("Error"), text);
+            PlainTextMessageBox::critical(nullptr, QStringLiteral("Error"), text);
         } else {
             // No one to read a box: the host's GetLastError tells what it would have said.
             qWarning() << Q_FUNC_INFO << text;

@@ -1,6 +1,7 @@
 #include "proxysettingsdialog.h"
 #include "ui_proxysettingsdialog.h"
 
+#include "plaintextmessagebox.h"
 #include "proxystore.h"
 #include "templateserviceendpoint.h"
 
@@ -88,7 +89,8 @@ bool ProxySettingsDialog::editStoredProxy(QWidget *parent)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     QString problem;
+    // The problem quotes the credential store's own error text.
     if (!ProxyStore::save(dialog.proxy(), &problem))
-        QMessageBox::warning(parent, dialog.windowTitle(), problem);
+        PlainTextMessageBox::warning(parent, dialog.windowTitle(), problem);
     return true;
 }

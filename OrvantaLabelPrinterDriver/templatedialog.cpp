@@ -2,6 +2,7 @@
 #include "ui_templatedialog.h"
 
 #include "labelrenderer.h"
+#include "plaintextmessagebox.h"
 #include "proxystore.h"
 #include "registry.h"
 #include "templatereader.h"
@@ -293,12 +294,13 @@ QString TemplateDialog::templateFilePath(const QString &guid) const
 
 void TemplateDialog::showError(const QString &text)
 {
-    QMessageBox::critical(this, QStringLiteral("Error"), boxText(text));
+    PlainTextMessageBox::critical(this, QStringLiteral("Error"), boxText(text));
 }
 
 void TemplateDialog::showXmlError(const QString &parserMessage)
 {
-    QMessageBox::information(this, QStringLiteral("Info"), boxText(QStringLiteral("Xml error:") + parserMessage));
+    PlainTextMessageBox::information(this, QStringLiteral("Info"),
+                                     boxText(QStringLiteral("Xml error:") + parserMessage));
 }
 
 void TemplateDialog::clearPreview()

@@ -16,6 +16,7 @@
 #include "labelmodel.h"
 #include "labelview.h"
 #include "orientationselectoreditor.h"
+#include "outsidetext.h"
 #include "rfidrecord.h"
 #include "sticker.h"
 #include "templatereader.h"
@@ -203,6 +204,8 @@ private slots:
     void addedFieldsAreNumberedAndSelected();
     void labelAssembly();
     void reloadWhileEditing();
+    void outsideTextAsItStands_data();
+    void outsideTextAsItStands();
     void pictures();
     void russianTexts();
 };
@@ -1352,6 +1355,46 @@ void TestDesignerView::pictures()
     QTest::mouseClick(c.button("pushButtonPlus"), Qt::LeftButton);
     c.graphics()->centerOn(c.items().at(code));
     QVERIFY(!saveScreenshot(&c.view, QStringLiteral("designer-zoomed")).isEmpty());
+}
+
+void TestDesignerView::outsideTextAsItStands_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const outsidetext::Sample &sample : outsidetext::samples())
+        QTest::newRow(sample.name) << sample.text;
+}
+
+// A template's field names and values come from outside: the field list and the property table
+// draw them as they stand, and give them to no tool tip (Qt's tool tips take markup).
+void TestDesignerView::outsideTextAsItStands()
+{
+    QFETCH(QString, text);
+    Canvas c(formatting(60, 40, { RecordEntry(textAt(text, 2, 2)),
+                                  RecordEntry(barcode(text, 9, 2, 20, -1, 10)) }));
+    c.item<TextView>(0)->setPropertyValue(c.item<TextView>(0)->properties().at(1), text);
+    // Room for whole texts: a cut text would not show how it is drawn.
+    c.view.findChild<QSplitter *>(QStringLiteral("splitter_2"))->setSizes({ 250, 1450 });
+    QCoreApplication::processEvents();
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex field = c.model()->index(row, 0);
+        QVERIFY(field.data().toString().startsWith(text));
+        QVERIFY(!field.data(Qt::ToolTipRole).isValid());
+    }
+    // Drawn while another row is selected, so that the row lies on the list's own background.
+    c.selectRow(1);
+    QString drawn = outsidetext::drawnLiterally(c.list(), c.model()->index(0, 0));
+    QVERIFY2(drawn.isEmpty(), qPrintable(drawn));
+
+    c.selectRow(0);
+    c.table()->horizontalHeader()->resizeSection(0, 150);
+    QCoreApplication::processEvents();
+    const QModelIndex value = c.cell(1);
+    QCOMPARE(value.data().toString(), text);
+    for (int column = 0; column < c.table()->model()->columnCount(c.table()->rootIndex()); ++column)
+        QVERIFY(!c.table()->model()->index(1, column, c.table()->rootIndex()).data(Qt::ToolTipRole).isValid());
+    drawn = outsidetext::drawnLiterally(c.table(), value);
+    QVERIFY2(drawn.isEmpty(), qPrintable(drawn));
+    saveScreenshot(&c.view, QStringLiteral("designer-outside-text-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
 }
 
 // The compiled-in Russian catalogue translates the form and the texts built at run time.

@@ -114,6 +114,9 @@ void TestProxyNoStore::sequenceTellsTheUser()
     QCOMPARE(watcher.boxes().first().title, QStringLiteral("Dialog"));
     QCOMPARE(watcher.boxes().first().text, expectedProblem);
     QCOMPARE(watcher.boxes().first().icon, QMessageBox::Warning);
+    QVERIFY2(expectedProblem.contains(QLatin1String("<h1>Bus</h1><b>closed</b>")), qPrintable(expectedProblem));
+    QCOMPARE(watcher.boxes().first().labelFormat, Qt::PlainText);
+    QVERIFY(!watcher.boxes().first().rendersRichText);
     QCOMPARE(ProxyStore::load().hostName(), QStringLiteral("other.invalid"));
     QVERIFY(!settingsFileBytes().contains("typed-pass"));
 }
@@ -137,9 +140,12 @@ void TestProxyNoStore::requestsStillWork()
 int main(int argc, char **argv)
 {
     prepareServiceTestHome();
-    // A session bus address at which nothing listens, and no display to start one for.
+    // A session bus address at which nothing listens, and no display to start one for. Its
+    // second element is one the bus library refuses quoting it, so the store's error text, which
+    // the user is shown, holds markup: a text from outside, to be shown as it stands.
     qputenv("DBUS_SESSION_BUS_ADDRESS",
-            "unix:path=" + QFile::encodeName(serviceTestHome().filePath(QStringLiteral("no-bus"))));
+            "unix:path=" + QFile::encodeName(serviceTestHome().filePath(QStringLiteral("no-bus")))
+                + ";<h1>Bus</h1><b>closed</b>");
     qunsetenv("DISPLAY");
     qunsetenv("WAYLAND_DISPLAY");
     QApplication app(argc, argv);

@@ -46,6 +46,7 @@ private slots:
     void save();
     void saveRefused_data();
     void saveRefused();
+    void saveParseErrorBox_data();
     void saveParseErrorBox();
     void saveFailure();
     void saveTextsInRussian();
@@ -241,13 +242,31 @@ void TestServiceDriver::saveRefused()
     QCOMPARE(service->requests().size(), 0);
 }
 
-// A template that does not parse: a critical box says why, then the call goes on with an
-// empty document and refuses it.
+void TestServiceDriver::saveParseErrorBox_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("parserMessage");
+    const QString unclosed = QStringLiteral("<Data><Formatting Width=\"58\"");
+    QString message;
+    QDomDocument().setContent(unclosed, &message);
+    QTest::newRow("unclosed") << unclosed << message;
+    // The refusal quotes the element's name, which may hold entities: shown as it came, not as
+    // the "<b>" they would read as markup.
+    const QString name = QStringLiteral("x&lt;b&gt;&amp;amp;");
+    QString crowded = QStringLiteral("<Data><") + name;
+    for (int i = 0; i < 1100; ++i)
+        crowded += QStringLiteral(" a%1=\"1\"").arg(i);
+    crowded += QStringLiteral("/></Data>");
+    QTest::newRow("element-name-with-entities")
+        << crowded << QStringLiteral("Element \"%1\" has more than 1024 attributes").arg(name);
+}
+
+// A template that does not parse: a critical box says why, in plain text, then the call goes on
+// with an empty document and refuses it.
 void TestServiceDriver::saveParseErrorBox()
 {
-    const QString xml = QStringLiteral("<Data><Formatting Width=\"58\"");
-    QString parserMessage;
-    QVERIFY(!QDomDocument().setContent(xml, &parserMessage));
+    QFETCH(QString, xml);
+    QFETCH(QString, parserMessage);
 
     MessageBoxWatcher watcher;
     OrvantaLabelPrinterDriver driver;
@@ -257,6 +276,8 @@ void TestServiceDriver::saveParseErrorBox()
     QCOMPARE(watcher.boxes().first().title, QStringLiteral("Error"));
     QCOMPARE(watcher.boxes().first().text, QStringLiteral("XML parser error ") + parserMessage);
     QCOMPARE(watcher.boxes().first().icon, QMessageBox::Critical);
+    QCOMPARE(watcher.boxes().first().labelFormat, Qt::PlainText);
+    QVERIFY(!watcher.boxes().first().rendersRichText);
     QCOMPARE(outXml, QStringLiteral("No \"Formatting\" element as child of \"Data\" element"));
     QCOMPARE(service->requests().size(), 0);
 }

@@ -5,6 +5,7 @@
 
 #include "barcodereader.h"
 #include "messageboxwatcher.h"
+#include "outsidetext.h"
 #include "servicetesthome.h"
 #include "templateservice.h"
 
@@ -150,6 +151,26 @@ QString parserMessageOf(const QString &text)
     return message;
 }
 
+// An element named by the text with more attributes than a reader takes: the refusal quotes
+// the name, which may hold anything but white space, "/" and ">".
+QString crowdedElement(const QString &name)
+{
+    QString element = QLatin1Char('<') + name;
+    for (int i = 0; i < 1100; ++i)
+        element += QStringLiteral(" a%1=\"1\"").arg(i);
+    return element + QStringLiteral("/>");
+}
+
+// shelf() with its barcode named by the text and lacking its height, which the template
+// reader refuses quoting the name.
+QString shelfWithBarcodeNamed(const QString &name)
+{
+    QString xml = shelf(58, 40);
+    xml.replace(QStringLiteral("fieldname=\"Code\""), QStringLiteral("fieldname=\"%1\"").arg(name.toHtmlEscaped()));
+    xml.replace(QStringLiteral(" height=\"14\""), QString());
+    return xml;
+}
+
 } // namespace
 
 class TestTemplateDialog : public QObject
@@ -178,6 +199,10 @@ private slots:
     void hostileReplies();
     void sampleData_data();
     void sampleData();
+    void outsideTextInBoxes_data();
+    void outsideTextInBoxes();
+    void namesInListAsTheyCame_data();
+    void namesInListAsTheyCame();
     void screenshot();
 
 private:
@@ -675,6 +700,98 @@ void TestTemplateDialog::sampleData()
     QFETCH(QString, type);
     QFETCH(QString, sample);
     QCOMPARE(TemplateDialog::sampleData(type), sample);
+}
+
+void TestTemplateDialog::outsideTextInBoxes_data()
+{
+    QTest::addColumn<QByteArray>("answer");  // every request answered so; null: the service's own
+    QTest::addColumn<QString>("held");       // the one template the service holds, when not empty
+    QTest::addColumn<QByteArray>("file");    // that template's local file, when not empty
+    QTest::addColumn<QStringList>("boxes");  // "title|text"
+
+    for (const outsidetext::Sample &sample : outsidetext::samples()) {
+        const QString text = sample.text;
+        // The service's refusal is shown whole; the client's "ERROR:" prefix is not shown.
+        QTest::newRow(qPrintable(QStringLiteral("refusal-%1").arg(sample.name)))
+            << text.toUtf8() << QString() << QByteArray() << QStringList{ QStringLiteral("Error|") + text };
+        QTest::newRow(qPrintable(QStringLiteral("client-error-%1").arg(sample.name)))
+            << ("ERROR:" + text.toUtf8()) << QString() << QByteArray() << QStringList{ QStringLiteral("Error|") + text };
+        // The reader's refusal of a downloaded template quotes the field's name.
+        QTest::newRow(qPrintable(QStringLiteral("reader-error-%1").arg(sample.name)))
+            << QByteArray() << shelfWithBarcodeNamed(text) << QByteArray()
+            << QStringList{ QStringLiteral("Error|No height attribute in ") + text };
+    }
+    // Parser errors quoting an element name of a reply or of a local file.
+    const QString name = QStringLiteral("x&lt;b&gt;&amp;amp;");
+    const QString crowded = QStringLiteral("Element \"%1\" has more than 1024 attributes").arg(name);
+    QTest::newRow("reply-parser-error")
+        << QStringLiteral("OK:<T>%1</T>").arg(crowdedElement(name)).toUtf8() << QString() << QByteArray()
+        << QStringList{ QStringLiteral("Info|Xml error:") + crowded, QStringLiteral("Info|Xml error:") + crowded };
+    QTest::newRow("file-parser-error")
+        << QByteArray() << shelf(58, 40) << crowdedElement(name).toUtf8()
+        << QStringList{ QStringLiteral("Error|XML parser error ") + crowded,
+                        QStringLiteral("Error|No \"Formatting\" element as child of \"Data\" element"),
+                        QStringLiteral("Error|XML parser error ") + crowded };
+}
+
+// Texts from the service and from downloaded templates are shown in the boxes as they came:
+// a heading, a link or an entity is not markup to draw.
+void TestTemplateDialog::outsideTextInBoxes()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, held);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, boxes);
+    if (!answer.isNull())
+        service->setFixedAnswer(answer);
+    if (!held.isEmpty())
+        service->addTemplate(guid(1), QStringLiteral("T"), held);
+    if (!file.isEmpty())
+        writeFile(guid(1), file);
+    MessageBoxWatcher watcher;
+    watcher.saveNextBoxTo(QStringLiteral(SCREENSHOT_DIR "/outside-text/template-dialog-%1.png")
+                              .arg(QString::fromLatin1(QTest::currentDataTag())));
+    TemplateDialog dialog;
+    QVERIFY(open(dialog));
+    QStringList seen;
+    for (const MessageBoxWatcher::Box &box : watcher.boxes()) {
+        seen << box.title + QLatin1Char('|') + box.text;
+        QCOMPARE(box.labelFormat, Qt::PlainText);
+        QVERIFY2(!box.rendersRichText, qPrintable(box.text));
+    }
+    QCOMPARE(seen, boxes);
+}
+
+void TestTemplateDialog::namesInListAsTheyCame_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const outsidetext::Sample &sample : outsidetext::samples())
+        QTest::newRow(sample.name) << sample.text;
+}
+
+// A template's name from the service is a row of the list, drawn as it stands.
+void TestTemplateDialog::namesInListAsTheyCame()
+{
+    QFETCH(QString, name);
+    service->addTemplate(guid(1), name, shelf(58, 40));
+    MessageBoxWatcher watcher;
+    TemplateDialog dialog;
+    QVERIFY(open(dialog));
+    const QString row = name + QStringLiteral(" (58x40)");
+    QCOMPARE(rowsOf(dialog), QStringList{ row });
+    auto *list = dialog.findChild<QListWidget *>(QStringLiteral("listWidget"));
+    QVERIFY(!list->item(0)->data(Qt::ToolTipRole).isValid());
+    // Room for the whole row: a cut text would not show how it is drawn.
+    list->setMaximumWidth(QWIDGETSIZE_MAX);
+    dialog.resize(1600, dialog.height());
+    dialog.findChild<QSplitter *>(QStringLiteral("splitter_2"))->setSizes({ 1400, 100 });
+    QCoreApplication::processEvents();
+    // Not selected, so that the row is drawn on the list's own background.
+    list->clearSelection();
+    list->setCurrentRow(-1, QItemSelectionModel::Clear);
+    const QString drawn = outsidetext::drawnLiterally(list, list->model()->index(0, 0));
+    QVERIFY2(drawn.isEmpty(), qPrintable(drawn));
+    QCOMPARE(watcher.boxes().size(), 0);
 }
 
 void TestTemplateDialog::screenshot()

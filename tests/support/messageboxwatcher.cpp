@@ -3,8 +3,22 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
+#include <QTextDocument>
 #include <QtTest>
+
+namespace {
+
+// The label of a message box that shows its main text (Qt names it "qt_msgbox_label").
+const QLabel *textLabel(const QMessageBox *box)
+{
+    return box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+}
+
+} // namespace
 
 MessageBoxWatcher::MessageBoxWatcher(QObject *parent)
     : QObject(parent)
@@ -27,7 +41,18 @@ void MessageBoxWatcher::look()
     }
     if (!box->isVisible())
         return;
-    seen.append({ box->windowTitle(), box->text(), box->icon() });
+    Box seenBox{ box->windowTitle(), box->text(), box->icon() };
+    if (const QLabel *label = textLabel(box)) {
+        seenBox.labelFormat = label->textFormat();
+        seenBox.rendersRichText = label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    }
+    seen.append(seenBox);
+    if (!screenshotPath.isEmpty()) {
+        QDir().mkpath(QFileInfo(screenshotPath).absolutePath());
+        box->grab().save(screenshotPath);
+        screenshotPath.clear();
+    }
     QAbstractButton *button = box->button(QMessageBox::Ok);
     if (!button)
         button = box->defaultButton();
