@@ -84,11 +84,14 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void cleanup();
+    void longBatch_data();
     void longBatch();
     void stuckQueue();
     void quotaUsedUp();
 
 private:
+    // A fresh scheduler with the given limit line ("MaxJobs 5"), the queues LabelZ and Held.
+    bool startScheduler(const QString &limit);
     // Prints the request on the printer; the driver's result, its last error into code and
     // message, and the host's messages into messages.
     bool print(const QString &printer, const QString &request, int *code, QString *message,
@@ -126,16 +129,22 @@ void TestDriverJobLimit::initTestCase()
     QVERIFY(ping.install());
     listener.setReadRate(printerRate);
     QVERIFY(listener.listen());
-    QVERIFY2(cupsd.start(QStringLiteral("MaxJobs %1\n").arg(maxJobs)), qPrintable(cupsd.errorText()));
-    const QString uri = QStringLiteral("socket://127.0.0.1:%1/?contimeout=1&snmp=false").arg(listener.port());
-    QVERIFY2(cupsd.run(QStringLiteral("lpadmin"), { "-p", "LabelZ", "-E", "-v", uri, "-D", "Zebra ZD420" }),
-             qPrintable(cupsd.errorText()));
-    // Its jobs are only ever held; its device is never reached.
-    QVERIFY2(cupsd.run(QStringLiteral("lpadmin"), { "-p", "Held", "-E", "-v", uri, "-D", "Zebra ZD420" }),
-             qPrintable(cupsd.errorText()));
     QFile held(dir.filePath(QStringLiteral("held.prn")));
     QVERIFY(held.open(QIODevice::WriteOnly));
     held.write("^XA^XZ\n");
+}
+
+bool TestDriverJobLimit::startScheduler(const QString &limit)
+{
+    cupsd.stop();
+    if (!cupsd.start(limit + QLatin1Char('\n')))
+        return false;
+    // libcups keeps the server it first found; the new one has another socket.
+    cupsSetServer(nullptr);
+    const QString uri = QStringLiteral("socket://127.0.0.1:%1/?contimeout=1&snmp=false").arg(listener.port());
+    // Held's jobs are only ever held; its device is never reached.
+    return cupsd.run(QStringLiteral("lpadmin"), { "-p", "LabelZ", "-E", "-v", uri, "-D", "Zebra ZD420" })
+           && cupsd.run(QStringLiteral("lpadmin"), { "-p", "Held", "-E", "-v", uri, "-D", "Zebra ZD420" });
 }
 
 void TestDriverJobLimit::cleanupTestCase()
@@ -195,11 +204,23 @@ bool TestDriverJobLimit::holdJobs(int count)
     return activeJobCount() == count;
 }
 
-// A batch eight times the scheduler's limit, to a printer slower than the driver: the driver
+void TestDriverJobLimit::longBatch_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<int>("labelCount");
+    // CUPS refuses with "Too many active jobs." for the first, "Quota limit reached." for the others.
+    QTest::newRow("MaxJobs") << QStringLiteral("MaxJobs %1").arg(maxJobs) << 8 * maxJobs;
+    QTest::newRow("MaxJobsPerPrinter") << QStringLiteral("MaxJobsPerPrinter %1").arg(maxJobs) << 4 * maxJobs;
+    QTest::newRow("MaxJobsPerUser") << QStringLiteral("MaxJobsPerUser %1").arg(maxJobs) << 4 * maxJobs;
+}
+
+// A batch several times the scheduler's limit, to a printer slower than the driver: the driver
 // waits for room before each label the scheduler refuses, and no label is lost or reordered.
 void TestDriverJobLimit::longBatch()
 {
-    const int labelCount = 8 * maxJobs;
+    QFETCH(QString, limit);
+    QFETCH(int, labelCount);
+    QVERIFY2(startScheduler(limit), qPrintable(cupsd.errorText()));
     const QString request = PrintRequest::xml(40, 15, 1, numberedLabels(labelCount), true);
     const QList<QByteArray> expected = expectedJobs(request);
     QCOMPARE(expected.size(), labelCount);
@@ -233,10 +254,9 @@ void TestDriverJobLimit::longBatch()
     // Waiting sleeps between its looks at the scheduler: the call used a small part of a CPU.
     QVERIFY2(cpu < 0.5 * printMs / 1000.0,
              qPrintable(QStringLiteral("%1 s of CPU in %2 ms").arg(cpu).arg(printMs)));
-    qInfo("%d labels (%lld bytes) with MaxJobs %d to a printer reading %d bytes/s: PrintLabels "
-          "returned after %lld ms (%d refusals waited out, %.2f s CPU), all labels arrived in order "
-          "after %lld ms",
-          labelCount, bytes, maxJobs, printerRate, printMs, refusals, cpu, allArrivedMs);
+    qInfo("%d labels (%lld bytes) with %s to a printer reading %d bytes/s: PrintLabels returned "
+          "after %lld ms (%d refused requests, %.2f s CPU), all labels arrived in order after %lld ms",
+          labelCount, bytes, qPrintable(limit), printerRate, printMs, refusals, cpu, allArrivedMs);
 }
 
 // A queue that makes no progress: the scheduler's limit is full of held jobs, none ever ends.
@@ -245,6 +265,7 @@ void TestDriverJobLimit::longBatch()
 // the next call prints.
 void TestDriverJobLimit::stuckQueue()
 {
+    QVERIFY2(startScheduler(QStringLiteral("MaxJobs %1").arg(maxJobs)), qPrintable(cupsd.errorText()));
     QVERIFY(holdJobs(maxJobs));
     constexpr int limitMs = 2000;
     armFault(FaultPoint::RoomWait, 0, -1, 0, limitMs);
@@ -262,7 +283,8 @@ void TestDriverJobLimit::stuckQueue()
     for (int i = 1; i <= 3; ++i)
         lines << QStringLiteral("The label is not printed number %1 error: %2").arg(i).arg(refused);
     QCOMPARE(message, lines.join(QStringLiteral("\r\n")));
-    QVERIFY2(elapsed >= limitMs && elapsed < limitMs + 1500,
+    // A second wait would take the call past twice the limit.
+    QVERIFY2(elapsed >= limitMs && elapsed < 2 * limitMs,
              qPrintable(QStringLiteral("the call took %1 ms").arg(elapsed)));
     QCOMPARE(listener.jobs().size(), 0);
 
@@ -276,6 +298,7 @@ void TestDriverJobLimit::stuckQueue()
 // too) fails the label as soon as nothing is left that could end, not after the wait.
 void TestDriverJobLimit::quotaUsedUp()
 {
+    QVERIFY2(startScheduler(QStringLiteral("MaxJobs %1").arg(maxJobs)), qPrintable(cupsd.errorText()));
     QVERIFY2(cupsd.run(QStringLiteral("lpadmin"), { "-p", "LabelZ", "-o", "job-quota-period=3600",
                                                     "-o", "job-k-limit=1" }),
              qPrintable(cupsd.errorText()));
@@ -287,9 +310,6 @@ void TestDriverJobLimit::quotaUsedUp()
     QStringList messages;
     const bool printed = print(QStringLiteral("LabelZ"), request, &code, &message, &messages);
     const qint64 elapsed = timer.elapsed();
-    QVERIFY2(cupsd.run(QStringLiteral("lpadmin"), { "-p", "LabelZ", "-o", "job-quota-period=0",
-                                                    "-o", "job-k-limit=0" }),
-             qPrintable(cupsd.errorText()));
     QVERIFY2(printed, qPrintable(message));
     QCOMPARE(code, 0);
     const QString refused = QStringLiteral("Win32 error (code %1): Quota limit reached.")
