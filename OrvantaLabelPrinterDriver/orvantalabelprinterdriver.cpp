@@ -349,9 +349,15 @@ bool OrvantaLabelPrinterDriver::SetParameter(const QString &name, const QString 
     };
 
     if (key == QLatin1String("PRINTERNAME")) {
-        if (!Printer::exists(value))
+        const RegistrySnapshot registry = printerStore(value);
+        if (!Printer::exists(value, registry)) {
+            // A printer that is in no store while the store could not be read (the print server
+            // is down) may well exist: the user learns why it cannot be told, as from Open.
+            if (registry.open(value)->allKeys().isEmpty() && registry.restoreReadError())
+                return fail(1, win32ErrorText());
             return notAcceptable(
                 tr("paramValue \"%1\" is not acceptable for \"PrinterName\" property"));
+        }
         printerName = value;
         return true;
     }

@@ -155,6 +155,26 @@ public:
         return false;
     }
 
+    // Sets PrinterName to a printer the add-in does not list, to learn why: its reason as
+    // "text (code N)" when it knows one (the print server could not be asked, ...); empty when
+    // it only calls the value not acceptable.
+    QString whyNotListed(const QString &printer)
+    {
+        std::vector<QString> parameters = { QStringLiteral("PrinterName"), printer };
+        if (call("SetParameter", parameters))
+            return QString();
+        std::vector<QString> error = { QString() };
+        VARIANT code;
+        VariantInit(&code);
+        call("GetLastError", error, &code);
+        const int number = code.vt == VT_I4 ? int(code.lVal) : -1;
+        VariantClear(&code);
+        // Code 3: the value is not acceptable, which "not listed" already says.
+        if (number == 3)
+            return QString();
+        return QStringLiteral("%1 (code %2)").arg(error[0]).arg(number);
+    }
+
 private:
     ILanguageExtender *extender;
 };
@@ -178,7 +198,9 @@ int print(const ExampleOptions &options, const QString &request, AddIn &addIn)
     out << "Printers the add-in lists:" << Qt::endl;
     const QString id = findPrinter(settings[0], options.printer, &display);
     if (id.isEmpty()) {
-        err << noPrinterMessage(options.printer) << Qt::endl;
+        err << noPrinterMessage(options.printer,
+                                options.printer.isEmpty() ? QString() : addIn.whyNotListed(options.printer))
+            << Qt::endl;
         return 1;
     }
     if (!addIn.setParameter(QStringLiteral("PrinterName"), id)

@@ -189,3 +189,20 @@ bool ExampleHost::setParameter(const QString &name, const QString &value)
     err() << "SetParameter " << name << " = " << value << " failed: " << lastError() << Qt::endl;
     return false;
 }
+
+QString ExampleHost::whyNotListed(const QString &printer)
+{
+    Values parameters(2);
+    parameters.setString(0, QStringLiteral("PrinterName"));
+    parameters.setString(1, printer);
+    if (call("SetParameter", parameters))
+        return QString();
+    Values error(1);
+    tVariant code;
+    std::memset(&code, 0, sizeof code);
+    call("GetLastError", error, &code);
+    // Code 3: the value is not acceptable, which "not listed" already says.
+    if (code.int32Value == 3)
+        return QString();
+    return QStringLiteral("%1 (code %2)").arg(Values::text(error[0])).arg(code.int32Value);
+}

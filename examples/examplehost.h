@@ -58,6 +58,10 @@ public:
     // GetLastError as "text (code N)".
     QString lastError();
     bool setParameter(const QString &name, const QString &value);
+    // Sets PrinterName to a printer the driver does not list, to learn why: the driver's reason
+    // as "text (code N)" when it knows one (the print server could not be asked, ...); empty when
+    // it only calls the value not acceptable.
+    QString whyNotListed(const QString &printer);
 
 private:
     class Allocator;

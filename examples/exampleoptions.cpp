@@ -47,6 +47,7 @@ QString findPrinter(const QString &settingsXml, const QString &name, QString *di
     QDomDocument document;
     if (!document.setContent(settingsXml))
         return QString();
+    QString found;
     for (QDomElement p = document.documentElement().firstChildElement(QStringLiteral("Page"))
                              .firstChildElement(QStringLiteral("Parameter"));
          !p.isNull(); p = p.nextSiblingElement(QStringLiteral("Parameter"))) {
@@ -57,17 +58,18 @@ QString findPrinter(const QString &settingsXml, const QString &name, QString *di
             const QString id = item.attribute(QStringLiteral("Value"));
             const QString text = item.text();
             out << "  printer: " << text << "  [" << item.attribute(QStringLiteral("Brand")) << "]" << Qt::endl;
-            if (display->isEmpty() && (name.isEmpty() || name == text || name == id || id.endsWith(QLatin1Char('\\') + name))) {
+            if (found.isEmpty() && (name.isEmpty() || name == text || name == id || id.endsWith(QLatin1Char('\\') + name))) {
                 *display = text;
-                return id;
+                found = id;
             }
         }
     }
-    return QString();
+    return found;
 }
 
-QString noPrinterMessage(const QString &name)
+QString noPrinterMessage(const QString &name, const QString &reason)
 {
-    return name.isEmpty() ? QStringLiteral("no printer is listed")
-                          : QStringLiteral("no printer named \"%1\" is listed").arg(name);
+    const QString message = name.isEmpty() ? QStringLiteral("no printer is listed")
+                                           : QStringLiteral("no printer named \"%1\" is listed").arg(name);
+    return reason.isEmpty() ? message : message + QStringLiteral(": ") + reason;
 }

@@ -24,10 +24,12 @@ struct ExampleOptions
 
 // The id of the printer named name (its display name, its id, or the last part of its id) among
 // the printers of the settings description, or of the first printer when name is empty; its
-// display name into display. Every printer listed is shown on the way. Empty when none fits.
+// display name into display. Every printer listed is shown first, in the driver's order, the
+// chosen one or not. Empty when none fits.
 QString findPrinter(const QString &settingsXml, const QString &name, QString *display);
 
-// The message of a printer that is not listed, or of no printer at all.
-QString noPrinterMessage(const QString &name);
+// The message of a printer that is not listed, or of no printer at all; with the driver's reason
+// when it knows one (the print server could not be asked, ...).
+QString noPrinterMessage(const QString &name, const QString &reason = QString());
 
 #endif // EXAMPLEOPTIONS_H

@@ -170,13 +170,17 @@ static char *attribute(const char *from, const char *end, const char *name)
 }
 
 /* The id of the printer named name (display name, id, or the id's last part) among the Items of
- * the "PrinterName" parameter, or of the first one when name is empty; null when none fits. */
-static char *findPrinter(const char *settings, const char *name)
+ * the "PrinterName" parameter, or of the first one when name is empty, and its display name into
+ * *chosen; null when none fits. Every printer listed is shown first, in the driver's order, the
+ * chosen one or not. */
+static char *findPrinter(const char *settings, const char *name, char **chosen)
 {
+    *chosen = NULL;
     const char *parameter = strstr(settings, "Name=\"PrinterName\"");
     const char *end = parameter ? strstr(parameter, "</Parameter>") : NULL;
     if (!parameter || !end)
         return NULL;
+    char *found = NULL;
     for (const char *item = strstr(parameter, "<Item "); item && item < end; item = strstr(item + 1, "<Item ")) {
         const char *tagEnd = strchr(item, '>');
         const char *itemEnd = tagEnd ? strstr(tagEnd, "</Item>") : NULL;
@@ -187,15 +191,42 @@ static char *findPrinter(const char *settings, const char *name)
         char *display = unescape(tagEnd + 1, itemEnd);
         printf("  printer: %s  [%s]\n", display, brand ? brand : "");
         const char *lastPart = id ? strrchr(id, '\\') : NULL;
-        const int fits = id && (!*name || strcmp(name, display) == 0 || strcmp(name, id) == 0
-                                || (lastPart && strcmp(lastPart + 1, name) == 0));
+        const int fits = !found && id
+                         && (!*name || strcmp(name, display) == 0 || strcmp(name, id) == 0
+                             || (lastPart && strcmp(lastPart + 1, name) == 0));
         free(brand);
-        free(display);
-        if (fits)
-            return id;
-        free(id);
+        if (fits) {
+            found = id;
+            *chosen = display;
+        } else {
+            free(id);
+            free(display);
+        }
     }
-    return NULL;
+    return found;
+}
+
+/* Sets PrinterName to a printer the driver does not list, to learn why: prints the driver's
+ * reason after "not listed" when it knows one (the print server could not be asked, ...); code 3
+ * only says that the value is not acceptable, which "not listed" already says. */
+static void printNotListed(const char *printer)
+{
+    if (!*printer) {
+        fprintf(stderr, "no printer is listed\n");
+        return;
+    }
+    char16_t *text = malloc((size_t)TEXT_UNITS * sizeof(char16_t));
+    int length = 0, code = 3;
+    if (!setString("PrinterName", printer))
+        code = driver.Get_Last_Error(text, &length);
+    if (code == 3) {
+        fprintf(stderr, "no printer named \"%s\" is listed\n", printer);
+    } else {
+        char *reason = toUtf8(text, length);
+        fprintf(stderr, "no printer named \"%s\" is listed: %s (code %d)\n", printer, reason, code);
+        free(reason);
+    }
+    free(text);
 }
 
 /* The whole file with a zero byte after it; its size without that byte into *size. */
@@ -249,13 +280,11 @@ static int print(const char *printer, const char *language, int dpi, const char 
     char *settingsText = toUtf8(settings, settingsLength);
     free(settings);
     printf("Printers the driver lists:\n");
-    char *id = findPrinter(settingsText, printer);
+    char *display = NULL;
+    char *id = findPrinter(settingsText, printer, &display);
     free(settingsText);
     if (!id) {
-        if (*printer)
-            fprintf(stderr, "no printer named \"%s\" is listed\n", printer);
-        else
-            fprintf(stderr, "no printer is listed\n");
+        printNotListed(printer);
         return 1;
     }
     int status = 1;
@@ -277,7 +306,7 @@ static int print(const char *printer, const char *language, int dpi, const char 
         char16_t *request = malloc((requestBytes + 1) * sizeof(char16_t));
         const int requestLength = toUtf16(requestText, requestBytes, request, (int)requestBytes + 1);
         if (driver.PrintLabels(device, deviceLength, request, requestLength)) {
-            printf("Printed %s\n", requestPath);
+            printf("Printed %s on %s\n", requestPath, display);
             status = 0;
         } else {
             /* When no label reached the printer the text has one line for each label of the
@@ -290,6 +319,7 @@ static int print(const char *printer, const char *language, int dpi, const char 
     }
     free(requestText);
     free(id);
+    free(display);
     return status;
 }
 
@@ -317,6 +347,9 @@ int main(int argc, char **argv)
     }
     if (!requestPath)
         return usage();
+    /* Line by line, also into a file or a pipe: what goes to stdout (the printer list) must come
+     * before the messages on stderr that follow it, as the program wrote them. */
+    setvbuf(stdout, NULL, _IOLBF, 0);
 
     void *handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

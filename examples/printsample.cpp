@@ -44,7 +44,8 @@ int main(int argc, char *argv[])
         out << "Printers the driver lists:" << Qt::endl;
         const QString id = findPrinter(Values::text(settings[0]), printer, &display);
         if (id.isEmpty()) {
-            err << noPrinterMessage(printer) << Qt::endl;
+            err << noPrinterMessage(printer, printer.isEmpty() ? QString() : driver.whyNotListed(printer))
+                << Qt::endl;
         } else if (driver.setParameter(QStringLiteral("PrinterName"), id)
                    && driver.setParameter(QStringLiteral("PrinterLanguage"), options.language)
                    && driver.setParameter(QStringLiteral("DPI"), options.dpi)) {

@@ -6,7 +6,7 @@
 namespace {
 
 // The last point.
-constexpr int pointCount = int(FaultPoint::FileSync) + 1;
+constexpr int pointCount = int(FaultPoint::RoomWait) + 1;
 
 struct Fault
 {

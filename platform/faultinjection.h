@@ -5,7 +5,8 @@
 
 // Faults of the platform for the tests of the error paths: a test arms a fault at one point of
 // the layer, and the system call there fails, or transfers fewer bytes, as it could on a full
-// disk, a dropped connection or an unreadable file. Nothing is armed unless a test arms it,
+// disk, a dropped connection or an unreadable file; a wait of the layer can be cut short, so
+// that a test need not sit through it. Nothing is armed unless a test arms it,
 // and no environment variable or other outside input can arm one, so in a host process every
 // point costs one test of a flag.
 enum class FaultPoint {
@@ -16,6 +17,8 @@ enum class FaultPoint {
     RegistryRead, // reading the registry file named by ORVANTA_REGISTRY
     ChannelClose, // close() of the virtual channel's socket (the socket is closed all the same)
     FileSync,     // fdatasync() of the file: port when its printer is closed
+    RoomWait,     // a job's wait for room under the print server's job limit: `limit` is the
+                  // time in ms without a job ending after which it gives up (no error)
 };
 
 // After `after` calls at the point have passed unharmed, the next `times` calls (-1: all

@@ -6,15 +6,18 @@
 #include "registrysnapshot.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QUrl>
 
 #include <cups/cups.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +29,11 @@ const QString serversKey = QStringLiteral(
     "Client Side Rendering Print Provider\\Servers");
 
 constexpr int refusalWaitMs = 1000;
+// A job the scheduler refuses for its job limit waits for room as long as jobs keep ending; when
+// none has ended for this long, the queue is stuck and the job fails with the refusal.
+constexpr std::size_t noProgressLimitMs = 60000;
+// Between two looks at the scheduler's active jobs while a job waits for room.
+constexpr int roomPollMs = 200;
 
 struct SpoolerPrinter
 {
@@ -41,6 +49,24 @@ struct SpoolerPrinter
     DWORD writeError = ERROR_SUCCESS;
     QString writeErrorText;
 };
+
+// Waiting for room under the scheduler's job limit: the jobs active at the last look, and the
+// time since one of them last ended. Kept from job to job, and from handle to handle (a failed
+// document closes its printer), so that once a stuck scheduler has made one job fail, the next
+// fails at once instead of waiting again, until a job ends.
+struct RoomWait
+{
+    QString server;
+    bool waiting = false;
+    QSet<int> activeJobs;
+    QElapsedTimer sinceProgress;
+};
+
+RoomWait &roomWait()
+{
+    thread_local RoomWait wait;
+    return wait;
+}
 
 QSet<SpoolerPrinter *> &openPrinters()
 {
@@ -149,13 +175,96 @@ bool syncAndClose(int fd)
     return synced;
 }
 
+// CUPS refuses a job for its job limits (MaxJobs: "Too many active jobs."; MaxJobsPerPrinter,
+// MaxJobsPerUser: "Quota limit reached.") with "not possible"; other servers answer with the
+// status made for it.
+bool isJobLimit(ipp_status_t status)
+{
+    return status == IPP_STATUS_ERROR_NOT_POSSIBLE || status == IPP_STATUS_ERROR_TOO_MANY_JOBS;
+}
+
+// The ids of the jobs the scheduler has not finished (pending, held, processing, stopped), of
+// every queue and user: false when it would not tell. The last error is libcups'.
+bool readActiveJobs(http_t *http, QSet<int> &jobs)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
+    ipp_t *response = cupsDoRequest(http, request, "/");
+    const ipp_status_t status = cupsLastError();
+    // A scheduler without jobs answers "not found".
+    const bool answered = response
+                          && (status <= IPP_STATUS_OK_EVENTS_COMPLETE || status == IPP_STATUS_ERROR_NOT_FOUND);
+    if (answered) {
+        for (ipp_attribute_t *attr = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER); attr;
+             attr = ippFindNextAttribute(response, "job-id", IPP_TAG_INTEGER))
+            jobs.insert(ippGetInteger(attr, 0));
+    }
+    ippDelete(response);
+    return answered;
+}
+
+// Makes the document's job; 0 with the last error set when the scheduler refuses it. A refusal
+// for the job limit waits for room and tries again, the same document before any later one so
+// that the labels keep their order, as long as the scheduler's jobs keep ending.
+int createJob(SpoolerPrinter *p)
+{
+    RoomWait &wait = roomWait();
+    bool sawNoJobs = false;
+    for (;;) {
+        const int job = cupsCreateJob(p->http, p->queue.constData(), p->title.constData(), 0, nullptr);
+        if (job > 0) {
+            wait.waiting = false;
+            return job;
+        }
+        const ipp_status_t status = cupsLastError();
+        setLastErrorFromCups();
+        if (!isJobLimit(status))
+            return 0;
+        const DWORD refusal = GetLastError();
+        const QString refusalText = lastErrorMessage();
+        QSet<int> active;
+        const bool seen = readActiveJobs(p->http, active);
+        setLastErrorText(refusal, refusalText);
+        if (!seen || active.isEmpty()) {
+            // No job that could end and make room: the limit is of another kind (a quota that
+            // is used up), or the last jobs ended just now, which one more try shows.
+            if (sawNoJobs)
+                return 0;
+            sawNoJobs = true;
+            continue;
+        }
+        sawNoJobs = false;
+        const QString server = printServerName();
+        if (!wait.waiting || wait.server != server) {
+            wait.server = server;
+            wait.waiting = true;
+            wait.sinceProgress.start();
+        } else {
+            for (const int id : qAsConst(wait.activeJobs)) {
+                if (!active.contains(id)) {
+                    wait.sinceProgress.restart();
+                    break;
+                }
+            }
+        }
+        wait.activeJobs = active;
+        std::size_t limitMs = noProgressLimitMs;
+        injectFault(FaultPoint::RoomWait, &limitMs);
+        if (wait.sinceProgress.elapsed() >= qint64(limitMs))
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(roomPollMs));
+    }
+}
+
 // Makes the CUPS job of a document and starts its data; false with the last error set.
 bool startJob(SpoolerPrinter *p)
 {
-    p->jobId = cupsCreateJob(p->http, p->queue.constData(), p->title.constData(), 0, nullptr);
+    p->jobId = createJob(p);
     if (p->jobId <= 0) {
         p->jobId = 0;
-        setLastErrorFromCups();
         return false;
     }
     if (cupsStartDocument(p->http, p->queue.constData(), p->jobId, p->title.constData(),

@@ -23,6 +23,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void printThroughScheduler();
+    void printerNotListed();
     void schedulerDown(); // last: it stops the scheduler
 
 private:
@@ -86,6 +87,18 @@ void TestDriverCups::printThroughScheduler()
     QCOMPARE(ping.calls(), QStringList());
 }
 
+// A scheduler that answers and has no such queue: the setting is refused as not acceptable.
+void TestDriverCups::printerNotListed()
+{
+    OrvantaLabelPrinterDriver driver;
+    for (const QString &value : { localPrintersKey + QStringLiteral("\\NoSuchQueue"), QStringLiteral("Label1") }) {
+        QVERIFY(!driver.SetParameter(QStringLiteral("PrinterName"), value));
+        QString message;
+        QCOMPARE(driver.GetLastError(message), 3);
+        QCOMPARE(message, QStringLiteral("paramValue \"%1\" is not acceptable for \"PrinterName\" property").arg(value));
+    }
+}
+
 // With the scheduler gone the printer set may well still be there: the device methods say that
 // the print server does not answer, as the printer object does, and not that the setting is
 // wrong. Only no printer set at all is the setting's fault.
@@ -116,6 +129,14 @@ void TestDriverCups::schedulerDown()
     QCOMPARE(driver.GetLastError(message), 1);
     QCOMPARE(message, down);
     QVERIFY(driver.Close(deviceId));
+    // Nor can a printer be chosen that the print server might have: the setting says why, and
+    // the printer set before stays.
+    for (const QString &value : { localPrintersKey + QStringLiteral("\\LabelZ"), QStringLiteral("Label1") }) {
+        QVERIFY(!driver.SetParameter(QStringLiteral("PrinterName"), value));
+        QCOMPARE(driver.GetLastError(message), 1);
+        QCOMPARE(message, down);
+    }
+    QCOMPARE(driver.property("PrinterName").toString(), localPrintersKey + QStringLiteral("\\LabelZ"));
 
     OrvantaLabelPrinterDriver unset;
     QVERIFY(!unset.DeviceTest(description, demo));

@@ -265,6 +265,11 @@ void TestDriverObject::setParameter_data()
     QTest::newRow("printer-not-listed") << "printername" << localKey(QStringLiteral("Office")) << false << 3
         << QStringLiteral("paramValue \"%1\" is not acceptable for \"PrinterName\" property").arg(localKey(QStringLiteral("Office")))
         << "PrinterName" << QVariant(QString());
+    // No printer of the INI store, and the print server that might have it does not answer.
+    QTest::newRow("printer-unknown-server-down") << "PrinterName" << QStringLiteral("Label1") << false << 1
+        << QStringLiteral("Win32 error (code 1282): Cannot connect to the print server %1: the print server "
+                          "is not running (No such file or directory)").arg(dir.filePath(QStringLiteral("no-cups.sock")))
+        << "PrinterName" << QVariant(QString());
     QTest::newRow("dpi-300") << "DPI" << "300" << true << 0 << "" << "DPI" << QVariant(300);
     QTest::newRow("dpi-600-mixed-case") << "dPi" << "600" << true << 0 << "" << "DPI" << QVariant(600);
     QTest::newRow("dpi-250") << "DPI" << "250" << false << 3

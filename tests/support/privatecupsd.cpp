@@ -27,7 +27,7 @@ QString PrivateCupsd::socketPath() const
     return root ? root->filePath(QStringLiteral("run/cups.sock")) : QString();
 }
 
-bool PrivateCupsd::start()
+bool PrivateCupsd::start(const QString &extraConfiguration)
 {
     root.reset(new QTemporaryDir(QDir::tempPath() + QStringLiteral("/orvanta-cupsd-XXXXXX")));
     if (!root->isValid()) {
@@ -52,7 +52,7 @@ bool PrivateCupsd::start()
         "ErrorPolicy abort-job\nLimitRequestBody 65536\n<Location />\n  Order allow,deny\n  Allow localhost\n</Location>\n"
         "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
         "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
-        "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n").arg(r);
+        "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n").arg(r) + extraConfiguration;
     if (!writeFile(r + QStringLiteral("/etc/cups-files.conf"), files)
         || !writeFile(r + QStringLiteral("/etc/cupsd.conf"), conf)) {
         error = QStringLiteral("cannot write the configuration");
@@ -116,6 +116,14 @@ bool PrivateCupsd::run(const QString &program, const QStringList &arguments)
 QStringList PrivateCupsd::operations() const
 {
     QStringList result;
+    for (const QString &answer : answers())
+        result.append(answer.section(QLatin1Char(' '), 0, 0));
+    return result;
+}
+
+QStringList PrivateCupsd::answers() const
+{
+    QStringList result;
     if (!root)
         return result;
     QFile log(root->filePath(QStringLiteral("log/access_log")));
@@ -125,7 +133,7 @@ QStringList PrivateCupsd::operations() const
     for (const QByteArray &line : log.readAll().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() >= 2)
-            result.append(QString::fromUtf8(fields.at(fields.size() - 2)));
+            result.append(QString::fromUtf8(fields.at(fields.size() - 2) + ' ' + fields.last()));
     }
     return result;
 }

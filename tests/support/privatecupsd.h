@@ -17,7 +17,8 @@ public:
     PrivateCupsd();
     ~PrivateCupsd();
 
-    bool start();
+    // extraConfiguration: more lines for cupsd.conf ("MaxJobs 5\n").
+    bool start(const QString &extraConfiguration = QString());
     void stop();
     QString errorText() const { return error; }
     QString socketPath() const;
@@ -27,6 +28,8 @@ public:
     // The operations the scheduler was asked for so far, oldest first, as its access log names
     // them ("CUPS-Get-Printers", "Create-Job", ...): what a client really sent, by its own record.
     QStringList operations() const;
+    // The same with the scheduler's answer to each ("Create-Job client-error-not-possible").
+    QStringList answers() const;
 
 private:
     std::unique_ptr<QTemporaryDir> root;

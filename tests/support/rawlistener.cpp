@@ -36,11 +36,15 @@ void RawListener::serve()
             continue;
         QByteArray job;
         char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        // A slow printer takes a twentieth of its rate every 50 ms.
+        const size_t chunk = readRate > 0 ? size_t(qBound(1, readRate / 20, int(sizeof buffer))) : sizeof buffer;
+        while (!stopping) {
+            const ssize_t n = ::read(fd, buffer, chunk);
             if (n <= 0)
                 break;
             job.append(buffer, int(n));
+            if (readRate > 0)
+                QThread::msleep(50);
         }
         ::close(fd);
         std::lock_guard<std::mutex> lock(mutex);

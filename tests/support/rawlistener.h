@@ -17,6 +17,9 @@ public:
     ~RawListener();
 
     bool listen();
+    // A printer slower than the network: each connection is read at about this many bytes a
+    // second (0, the default: as fast as they come). Set it before listen().
+    void setReadRate(int bytesPerSecond) { readRate = bytesPerSecond; }
     quint16 port() const { return listenPort; }
     // Waits until count connections have ended.
     bool waitForJobs(int count, int timeoutMs);
@@ -28,6 +31,7 @@ private:
 
     int listenFd = -1;
     quint16 listenPort = 0;
+    int readRate = 0;
     std::atomic<bool> stopping{ false };
     std::thread thread;
     mutable std::mutex mutex;
