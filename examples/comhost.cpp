@@ -40,7 +40,8 @@ BSTR toBstr(const QString &text)
 
 QString fromBstr(BSTR text)
 {
-    return QString::fromUtf16(text, int(SysStringLen(text)));
+    // Unit for unit: fromUtf16 would take a leading U+FEFF or U+FFFE for a byte-order mark.
+    return QString(reinterpret_cast<const QChar *>(text), int(SysStringLen(text)));
 }
 
 // The host's connection object: the add-in asks it for IErrorLog and enters its messages there.

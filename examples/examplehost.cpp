@@ -90,7 +90,7 @@ void ExampleHost::Values::setString(int i, const QString &text)
 QString ExampleHost::Values::text(const tVariant &v)
 {
     if (v.type == HostType::WideString && v.wideString.data)
-        return QString::fromUtf16(v.wideString.data, static_cast<int>(v.wideString.length));
+        return QString(reinterpret_cast<const QChar *>(v.wideString.data), static_cast<int>(v.wideString.length));
     if (v.type == HostType::NarrowString && v.narrowString.data)
         return QString::fromUtf8(v.narrowString.data, static_cast<int>(v.narrowString.length));
     return QString();

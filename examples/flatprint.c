@@ -308,6 +308,17 @@ static int print(const char *printer, const char *language, int dpi, const char 
         if (driver.PrintLabels(device, deviceLength, request, requestLength)) {
             printf("Printed %s on %s\n", requestPath, display);
             status = 0;
+            /* Labels that failed while others printed are told by the last error, code 1002, as
+             * the other hosts print the driver's messages; the call itself printed. */
+            const int capacity = TEXT_UNITS + LINE_UNITS * countLabels(requestText) + requestLength;
+            char16_t *text = malloc((size_t)capacity * sizeof(char16_t));
+            int length = 0;
+            if (driver.Get_Last_Error(text, &length) == 1002) {
+                char *message = toUtf8(text, length);
+                fprintf(stderr, "message 1002: %s\n", message);
+                free(message);
+            }
+            free(text);
         } else {
             /* When no label reached the printer the text has one line for each label of the
              * request, each with the printer's error (which may quote a path of up to 4096

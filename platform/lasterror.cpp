@@ -23,7 +23,7 @@ void storeText(const QString &text)
 
 QString storedText()
 {
-    return QString::fromUtf16(lastTextUnits, lastTextSize);
+    return QString(reinterpret_cast<const QChar *>(lastTextUnits), lastTextSize);
 }
 
 QString systemText(DWORD code)

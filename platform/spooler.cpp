@@ -22,6 +22,16 @@
 
 namespace {
 
+// A zero-terminated wide string unit for unit: fromUtf16 would drop a leading U+FEFF or swap
+// every unit after a U+FFFE, and open another printer than the one named.
+QString unitsText(LPCWSTR units)
+{
+    int length = 0;
+    while (units[length] != 0)
+        ++length;
+    return QString(reinterpret_cast<const QChar *>(units), length);
+}
+
 const QString printersKey = QStringLiteral(
     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Printers");
 const QString serversKey = QStringLiteral(
@@ -293,7 +303,7 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, HANDLE *phPrinter, LPVOID pDefault,
         return 0;
     }
     *phPrinter = nullptr;
-    const QString name = pPrinterName ? QString::fromUtf16(pPrinterName) : QString();
+    const QString name = pPrinterName ? unitsText(pPrinterName) : QString();
     if (name.isEmpty()) {
         SetLastError(ERROR_INVALID_PRINTER_NAME);
         return 0;
@@ -349,11 +359,11 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (info->pDatatype && QString::fromUtf16(info->pDatatype).compare(QLatin1String("RAW"), Qt::CaseInsensitive) != 0) {
+    if (info->pDatatype && unitsText(info->pDatatype).compare(QLatin1String("RAW"), Qt::CaseInsensitive) != 0) {
         SetLastError(ERROR_INVALID_DATATYPE);
         return 0;
     }
-    p->title = info->pDocName ? QString::fromUtf16(info->pDocName).toUtf8() : QByteArray();
+    p->title = info->pDocName ? unitsText(info->pDocName).toUtf8() : QByteArray();
     if (!p->filePath.isEmpty() && p->fd < 0) {
         p->fd = ::open(QFile::encodeName(p->filePath).constData(),
                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);

@@ -2,6 +2,8 @@
 # The C example on a printer that takes nothing: every label of the request fails, and the error
 # text has one line per label quoting the port's long path, far longer than a fixed buffer of the
 # example's could hold. The example must print every line and exit 1, not overrun its buffer.
+# Then a request whose second label has nothing to print: the first prints, the example says so
+# and shows the second's failure, which the flat road gives through Get_Last_Error.
 set -euo pipefail
 flatprint="$1"; samples="$2"
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
@@ -25,4 +27,15 @@ lines=$(grep -c "^\(PrintLabels failed: \)\?The label is not printed number [0-9
 grep -q '^The label is not printed number 200 error: .* (code 5)$' "$work/err" \
   || { echo "the last label's line or the code is missing"; exit 1; }
 [ ! -e "$work/missing" ] || { echo "something was printed"; exit 1; }
-echo "1 passed, 0 failed"
+
+out="$work/out.zpl"; : > "$out"
+sed "s|@OUTPUT@|$out|g" "$samples/registry.ini.in" > "$work/registry.ini"
+printf '%s' '<Data><Formatting Width="20" Height="10"><text fieldname="C" left="0" top="1" fontsize="6" width="10" height="4"/></Formatting><Labels><Label Quantity="1"><Record FieldName="C" Value="1"/></Label><Label Quantity="1"><Record FieldName="C" Value=""/></Label></Labels></Data>' > "$work/partial.xml"
+status=0
+"$flatprint" --printer SampleZebra --language ZPL "$work/partial.xml" > "$work/out" 2> "$work/err" || status=$?
+[ "$status" -eq 0 ] || { echo "partial print: expected exit status 0, got $status"; cat "$work/err"; exit 1; }
+grep -q "^Printed $work/partial.xml on " "$work/out" || { echo "partial print: no Printed line"; cat "$work/out"; exit 1; }
+grep -qx 'message 1002: The label is not printed number 2 error: No data for printing' "$work/err" \
+  || { echo "partial print: the second label's failure is not shown"; cat "$work/err"; exit 1; }
+[ "$(grep -c '^\^XA' "$out")" -eq 1 ] || { echo "partial print: expected one label on the port"; exit 1; }
+echo "2 passed, 0 failed"

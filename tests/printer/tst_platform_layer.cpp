@@ -30,6 +30,8 @@ private slots:
     void commonAppData_data();
     void commonAppData();
     void snapshot();
+    void namesUnitForUnit_data();
+    void namesUnitForUnit();
     void schedulerDown_data();
     void schedulerDown();
 
@@ -199,6 +201,40 @@ void TestPlatformLayer::snapshot()
     QVERIFY(!folders.restoreReadError());
     QCOMPARE(GetLastError(), ERROR_SUCCESS);
     QVERIFY(RegistrySnapshot().subkeys(QString()).isEmpty());
+}
+
+void TestPlatformLayer::namesUnitForUnit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("as-stored") << QStringLiteral("Label") << true;
+    QTest::newRow("leading-feff") << QStringLiteral("\uFEFFLabel") << false;
+    QTest::newRow("leading-fffe") << QStringLiteral("\uFFFE\u4C00\u6100\u6200\u6500\u6C00") << false;
+}
+
+// The spooler opens the printer whose name has exactly the units passed: a leading U+FEFF is no
+// byte-order mark to drop, and a U+FFFE swaps nothing.
+void TestPlatformLayer::namesUnitForUnit()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, opens);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("store.ini"));
+    {
+        QSettings store(ini, QSettings::IniFormat);
+        const QString key = QStringLiteral("HKEY_LOCAL_MACHINE/SOFTWARE/Microsoft/Windows NT/CurrentVersion/Print/Printers/Label/");
+        store.setValue(key + QStringLiteral("DsSpooler/uNCName"), QStringLiteral("Label"));
+        store.setValue(key + QStringLiteral("Port"), QStringLiteral("file:") + dir.filePath(QStringLiteral("label.prn")));
+    }
+    qputenv("ORVANTA_REGISTRY", QFile::encodeName(ini));
+    const auto restore = qScopeGuard([] { qunsetenv("ORVANTA_REGISTRY"); });
+    HANDLE printer = nullptr;
+    const BOOL opened = OpenPrinterW(reinterpret_cast<LPWSTR>(const_cast<ushort *>(name.utf16())), &printer, nullptr);
+    QCOMPARE(bool(opened), opens);
+    if (opened)
+        QVERIFY(ClosePrinter(printer));
+    else
+        QCOMPARE(printer, nullptr);
 }
 
 void TestPlatformLayer::schedulerDown_data()
