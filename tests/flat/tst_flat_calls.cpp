@@ -7,6 +7,7 @@
 
 #include "fakeping.h"
 #include "markedstrings.h"
+#include "picturerequest.h"
 #include "printrequest.h"
 #include "privatecupsd.h"
 #include "rawlistener.h"
@@ -38,35 +39,6 @@ int lastError(QString *text)
 QString notPrinted(int number, const QString &error)
 {
     return QStringLiteral("The label is not printed number %1 error: %2").arg(number).arg(error);
-}
-
-// 100 x 100 mm with one picture over most of the label: a label of noise makes a job larger than
-// the scheduler takes, a black one a small job.
-QString pictureRequest(const QList<bool> &noisy)
-{
-    QString xml = QStringLiteral(
-        "<Data><Formatting Width=\"100\" Height=\"100\" ColumnCount=\"1\" TemplateVersion=\"1.1\">"
-        "<image fieldname=\"Logo\" static=\"false\" left=\"2\" top=\"2\" width=\"90\" height=\"90\" "
-        "orientation=\"0\"/></Formatting><Labels>");
-    for (bool noise : noisy) {
-        QImage picture(720, 720, QImage::Format_Mono);
-        picture.fill(0);
-        if (noise) {
-            QRandomGenerator random(11);
-            for (int y = 0; y < picture.height(); ++y) {
-                uchar *line = picture.scanLine(y);
-                for (int i = 0; i < picture.bytesPerLine(); ++i)
-                    line[i] = uchar(random.bounded(256));
-            }
-        }
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        xml += QStringLiteral("<Label Quantity=\"1\"><Record FieldName=\"Logo\" Value=\"%1\"/></Label>")
-                   .arg(QString::fromLatin1(png.toBase64()));
-    }
-    return xml + QStringLiteral("</Labels></Data>");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "barcodereader.h"
 #include "channelpeer.h"
 #include "fakeping.h"
+#include "picturerequest.h"
 #include "testhost.h"
 #include "privatecupsd.h"
 #include "rawlistener.h"
@@ -88,33 +89,6 @@ QString request(int columns, const QList<Label> &labels)
         for (const auto &value : values)
             xml += QStringLiteral("<Record FieldName=\"%1\" Value=\"%2\"/>").arg(value.first, value.second.toHtmlEscaped());
         xml += QStringLiteral("</Label>");
-    }
-    return xml + QStringLiteral("</Labels></Data>");
-}
-
-// 100 x 100 mm, one picture over most of the label: a label of noise makes a job larger than the
-// scheduler takes, a black one a small job.
-QString pictureRequest(const QList<bool> &noisy)
-{
-    QString xml = QStringLiteral(
-        "<Data><Formatting Width=\"100\" Height=\"100\" ColumnCount=\"1\" TemplateVersion=\"1.1\">"
-        "<image fieldname=\"Logo\" static=\"false\" left=\"2\" top=\"2\" width=\"90\" height=\"90\" "
-        "orientation=\"0\"/></Formatting><Labels>");
-    for (bool noise : noisy) {
-        QImage picture(720, 720, QImage::Format_Mono);
-        picture.fill(1);
-        if (noise) {
-            QRandomGenerator random(7);
-            for (int y = 0; y < picture.height(); ++y) {
-                uchar *line = picture.scanLine(y);
-                for (int i = 0; i < picture.bytesPerLine(); ++i)
-                    line[i] = uchar(random.bounded(256));
-            }
-        } else {
-            picture.fill(0);
-        }
-        xml += QStringLiteral("<Label Quantity=\"1\"><Record FieldName=\"Logo\" Value=\"%1\"/></Label>")
-                   .arg(pngBase64(picture));
     }
     return xml + QStringLiteral("</Labels></Data>");
 }
