@@ -44,6 +44,9 @@ constexpr int refusalWaitMs = 1000;
 constexpr std::size_t noProgressLimitMs = 60000;
 // Between two looks at the scheduler's active jobs while a job waits for room.
 constexpr int roomPollMs = 200;
+// The longest one job waits for room, however busy the scheduler: a refusal of the same status
+// for another reason must not hold the call for ever on a server whose other jobs keep ending.
+constexpr qint64 roomWaitLimitMs = 600000;
 
 struct SpoolerPrinter
 {
@@ -223,6 +226,8 @@ int createJob(SpoolerPrinter *p)
 {
     RoomWait &wait = roomWait();
     bool sawNoJobs = false;
+    QElapsedTimer sinceFirstTry;
+    sinceFirstTry.start();
     for (;;) {
         const int job = cupsCreateJob(p->http, p->queue.constData(), p->title.constData(), 0, nullptr);
         if (job > 0) {
@@ -263,7 +268,7 @@ int createJob(SpoolerPrinter *p)
         wait.activeJobs = active;
         std::size_t limitMs = noProgressLimitMs;
         injectFault(FaultPoint::RoomWait, &limitMs);
-        if (wait.sinceProgress.elapsed() >= qint64(limitMs))
+        if (wait.sinceProgress.elapsed() >= qint64(limitMs) || sinceFirstTry.elapsed() >= roomWaitLimitMs)
             return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(roomPollMs));
     }
