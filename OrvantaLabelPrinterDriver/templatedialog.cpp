@@ -25,6 +25,7 @@
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QSaveFile>
 #include <QSet>
 #include <QSettings>
@@ -192,21 +193,61 @@ QString TemplateDialog::requestServer(const QString &address, QStringList keys, 
 
     // A manager of its own for each request: the proxy settings apply from the next request on,
     // and a request abandoned after the time-out goes with its manager.
-    QNetworkAccessManager manager;
-    manager.setProxy(ProxyStore::requestProxy());
-    QNetworkReply *reply = manager.post(QNetworkRequest(url), body);
+    auto *manager = new QNetworkAccessManager;
+    // Deleting a manager waits up to five seconds for its network thread, which an answer that
+    // never ends keeps busy: an abandoned one is deleted once the caller's events run again.
+    bool abandoned = false;
+    const auto deleteManager = qScopeGuard([&] {
+        if (abandoned)
+            manager->deleteLater();
+        else
+            delete manager;
+    });
+    manager->setProxy(ProxyStore::requestProxy());
+    // A moved service is followed, but never from https to http.
+    manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkRequest request(url);
+    // The network layer would inflate a compressed answer whole before the size bound saw a byte
+    // of it: a few megabytes of gzip can hold gigabytes.
+    request.setRawHeader("Accept-Encoding", "identity");
+    QNetworkReply *reply = manager->post(request, body);
+    // The network layer reads on only as far as this ahead of what is taken here.
+    reply->setReadBufferSize(readBufferBytes);
 
     QByteArray received;
     bool tooLarge = false;
+    bool unaskedEncoding = false;
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     // A coarse timer may fire 5% early.
     timer.setTimerType(Qt::PreciseTimer);
+    // Bytes in a coding that was not asked for are not the answer (and may inflate to any size).
+    const auto checkEncoding = [&] {
+        // The network thread learns of a read buffer only once it runs the request: set before,
+        // the size is lost, and it reads on as fast as the service sends.
+        reply->setReadBufferSize(readBufferBytes);
+        const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (coding.isEmpty() || coding == "identity")
+            return true;
+        unaskedEncoding = true;
+        loop.quit();
+        return false;
+    };
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, checkEncoding);
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        received += reply->read(qint64(maxReplyBytes) + 1 - received.size());
+        if (tooLarge || unaskedEncoding || !checkEncoding())
+            return;
+        // Room for the whole answer at once: growing by doubling would copy it over and over
+        // and hold twice its size at the end.
+        if (received.isEmpty()) {
+            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            received.reserve(int(announced > 0 && announced <= maxReplyBytes ? announced : maxReplyBytes + 1));
+        }
+        // What has come, no more: a read of the whole room would allocate all of it each time.
+        received += reply->read(qMin(reply->bytesAvailable(), qint64(maxReplyBytes) + 1 - received.size()));
         if (received.size() > maxReplyBytes) {
             tooLarge = true;
             loop.quit();
@@ -215,13 +256,36 @@ QString TemplateDialog::requestServer(const QString &address, QStringList keys, 
     timer.start(requestTimeoutMs);
     if (!reply->isFinished())
         loop.exec();
+    // Whatever is still running stops here, and what it buffered goes with it.
+    const bool finished = reply->isFinished();
+    if (!finished) {
+        abandoned = true;
+        reply->abort();
+    }
 
-    if (reply->error() != QNetworkReply::NoError) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300 && status < 400) {
+        // A redirect that was not followed (no usable address, not an http one, a loop, from
+        // https to http, or no redirect status at all) is not the service's answer.
+        const QByteArray location = reply->rawHeader("Location");
+        qDebug() << Q_FUNC_INFO << "Redirect not followed:" << status << location << reply->error();
+        return QStringLiteral("ERROR:Error communicating with the server ") + endpoint
+            + QStringLiteral(":Redirect (HTTP %1)").arg(status)
+            + (location.isEmpty() ? QString() : QStringLiteral(" to ") + QString::fromUtf8(location))
+            + QStringLiteral(" not followed");
+    }
+    if (unaskedEncoding) {
+        qWarning() << Q_FUNC_INFO << "The answer came in a coding that was not asked for:"
+                   << reply->rawHeader("Content-Encoding");
+        return QStringLiteral("ERROR:Error communicating with the server ") + endpoint
+            + QLatin1Char(':') + errorClass(int(QNetworkReply::ProtocolFailure));
+    }
+    if (finished && reply->error() != QNetworkReply::NoError) {
         qDebug() << Q_FUNC_INFO << "Request failed:" << reply->error() << reply->errorString();
         return QStringLiteral("ERROR:Error communicating with the server ") + endpoint
             + QLatin1Char(':') + errorClass(int(reply->error()));
     }
-    if (!tooLarge && reply->isFinished()) {
+    if (!tooLarge && finished) {
         received += reply->read(qint64(maxReplyBytes) + 1 - received.size());
         tooLarge = received.size() > maxReplyBytes;
     }
@@ -231,7 +295,7 @@ QString TemplateDialog::requestServer(const QString &address, QStringList keys, 
             .arg(maxReplyBytes / (1024 * 1024));
     }
     // The first part of an answer cut off by the time-out would pass for a whole one.
-    if (!reply->isFinished()) {
+    if (!finished) {
         qDebug() << Q_FUNC_INFO << "No complete answer within" << requestTimeoutMs << "ms, got"
                  << received.size() << "bytes";
         return QStringLiteral("ERROR:Cannot get answer from server!");
