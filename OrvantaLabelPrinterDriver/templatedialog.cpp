@@ -11,6 +11,7 @@
 #include "xmlhelpers.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDomDocument>
 #include <QEventLoop>
@@ -191,6 +192,21 @@ QString TemplateDialog::requestServer(const QString &address, QStringList keys, 
         body += formField(keys.at(i)) + '=' + formField(i < values.size() ? values.at(i) : QString());
     }
 
+    // One bound for the whole call: the proxy password's read, the sending and the answer.
+    const QDeadlineTimer deadline(requestTimeoutMs, Qt::PreciseTimer);
+    QString passwordProblem;
+    const QNetworkProxy proxy = ProxyStore::requestProxy(requestTimeoutMs, &passwordProblem);
+    // The user is told why a request that went without the password failed.
+    const auto withPasswordProblem = [&passwordProblem](const QString &text) {
+        if (passwordProblem.isEmpty())
+            return text;
+        return text + QStringLiteral(" (the proxy password could not be read: %1)").arg(passwordProblem);
+    };
+    if (deadline.hasExpired()) {
+        qDebug() << Q_FUNC_INFO << "Nothing sent: the proxy password read took the whole time";
+        return QStringLiteral("ERROR:The proxy password could not be read: %1").arg(passwordProblem);
+    }
+
     // A manager of its own for each request: the proxy settings apply from the next request on,
     // and a request abandoned after the time-out goes with its manager.
     auto *manager = new QNetworkAccessManager;
@@ -203,7 +219,7 @@ QString TemplateDialog::requestServer(const QString &address, QStringList keys, 
         else
             delete manager;
     });
-    manager->setProxy(ProxyStore::requestProxy());
+    manager->setProxy(proxy);
     // A moved service is followed, but never from https to http.
     manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkRequest request(url);
@@ -253,7 +269,7 @@ QString TemplateDialog::requestServer(const QString &address, QStringList keys, 
             loop.quit();
         }
     });
-    timer.start(requestTimeoutMs);
+    timer.start(int(qMax<qint64>(0, deadline.remainingTime())));
     if (!reply->isFinished())
         loop.exec();
     // Whatever is still running stops here, and what it buffered goes with it.
@@ -269,21 +285,22 @@ QString TemplateDialog::requestServer(const QString &address, QStringList keys, 
         // https to http, or no redirect status at all) is not the service's answer.
         const QByteArray location = reply->rawHeader("Location");
         qDebug() << Q_FUNC_INFO << "Redirect not followed:" << status << location << reply->error();
-        return QStringLiteral("ERROR:Error communicating with the server ") + endpoint
+        return withPasswordProblem(
+            QStringLiteral("ERROR:Error communicating with the server ") + endpoint
             + QStringLiteral(":Redirect (HTTP %1)").arg(status)
             + (location.isEmpty() ? QString() : QStringLiteral(" to ") + QString::fromUtf8(location))
-            + QStringLiteral(" not followed");
+            + QStringLiteral(" not followed"));
     }
     if (unaskedEncoding) {
         qWarning() << Q_FUNC_INFO << "The answer came in a coding that was not asked for:"
                    << reply->rawHeader("Content-Encoding");
-        return QStringLiteral("ERROR:Error communicating with the server ") + endpoint
-            + QLatin1Char(':') + errorClass(int(QNetworkReply::ProtocolFailure));
+        return withPasswordProblem(QStringLiteral("ERROR:Error communicating with the server ") + endpoint
+                                   + QLatin1Char(':') + errorClass(int(QNetworkReply::ProtocolFailure)));
     }
     if (finished && reply->error() != QNetworkReply::NoError) {
         qDebug() << Q_FUNC_INFO << "Request failed:" << reply->error() << reply->errorString();
-        return QStringLiteral("ERROR:Error communicating with the server ") + endpoint
-            + QLatin1Char(':') + errorClass(int(reply->error()));
+        return withPasswordProblem(QStringLiteral("ERROR:Error communicating with the server ") + endpoint
+                                   + QLatin1Char(':') + errorClass(int(reply->error())));
     }
     if (!tooLarge && finished) {
         received += reply->read(qint64(maxReplyBytes) + 1 - received.size());
@@ -291,18 +308,18 @@ QString TemplateDialog::requestServer(const QString &address, QStringList keys, 
     }
     if (tooLarge) {
         qWarning() << Q_FUNC_INFO << "The answer exceeds" << maxReplyBytes << "bytes";
-        return QStringLiteral("ERROR:Answer from server is larger than %1 MiB!")
-            .arg(maxReplyBytes / (1024 * 1024));
+        return withPasswordProblem(QStringLiteral("ERROR:Answer from server is larger than %1 MiB!")
+                                       .arg(maxReplyBytes / (1024 * 1024)));
     }
     // The first part of an answer cut off by the time-out would pass for a whole one.
     if (!finished) {
         qDebug() << Q_FUNC_INFO << "No complete answer within" << requestTimeoutMs << "ms, got"
                  << received.size() << "bytes";
-        return QStringLiteral("ERROR:Cannot get answer from server!");
+        return withPasswordProblem(QStringLiteral("ERROR:Cannot get answer from server!"));
     }
     QString text = QString::fromUtf8(received);
     if (text.isEmpty())
-        return QStringLiteral("ERROR:Cannot get answer from server!");
+        return withPasswordProblem(QStringLiteral("ERROR:Cannot get answer from server!"));
     text.replace(separatorText, QStringLiteral("+"));
     return text;
 }

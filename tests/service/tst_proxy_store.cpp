@@ -13,7 +13,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
@@ -21,6 +23,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <signal.h>
 #include <memory>
 
 namespace {
@@ -36,6 +39,23 @@ QString secretToolLookup(int *exitCode = nullptr)
     if (exitCode)
         *exitCode = tool.exitCode();
     return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// The process that owns the credential store's name on the session bus, asked of the bus itself;
+// 0 when there is none.
+qint64 credentialStorePid()
+{
+    QProcess tool;
+    tool.start(QStringLiteral("dbus-send"),
+               { QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+                 QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                 QStringLiteral("string:org.freedesktop.secrets") });
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+        return 0;
+    // "method return ..." and then "   uint32 1234".
+    const QList<QByteArray> words = tool.readAllStandardOutput().simplified().split(' ');
+    const int at = words.indexOf("uint32");
+    return at >= 0 && at + 1 < words.size() ? words.at(at + 1).toLongLong() : 0;
 }
 
 QByteArray settingsFileBytes()
@@ -108,6 +128,7 @@ private slots:
     void requestsThroughStoredProxy();
     void wrongProxyPassword();
     void noAddressGoesDirect();
+    void stalledCredentialStore();
     void screenshot();
 
 private:
@@ -460,6 +481,46 @@ void TestProxyStore::noAddressGoesDirect()
     QCOMPARE(proxy->requests().size(), 0);
     QCOMPARE(direct->requests().size(), 1);
     QCOMPARE(direct->requests().first().target, TemplateService::listPath);
+}
+
+// A credential store that does not answer (its daemon stopped) holds a request no longer than
+// the request's own bound, and the user is told that the password could not be read.
+void TestProxyStore::stalledCredentialStore()
+{
+    QVERIFY(ProxyStore::save(httpProxy(QStringLiteral("127.0.0.1"), proxy->port(), QStringLiteral("shop"),
+                                       QStringLiteral("pw"))));
+    proxy->requireProxyCredentials(QStringLiteral("shop"), QStringLiteral("pw"));
+    QVERIFY(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}).startsWith(QLatin1String("OK:")));
+    proxy->clearRequests();
+
+    const qint64 pid = credentialStorePid();
+    QVERIFY2(pid > 0, "no credential store on the session bus");
+    // Should this test die while the daemon is stopped, the daemon goes on all the same; the
+    // watchdog holds none of the test's output open.
+    QProcess watchdog;
+    watchdog.setProgram(QStringLiteral("sh"));
+    watchdog.setArguments({ QStringLiteral("-c"), QStringLiteral("sleep 30; kill -CONT %1").arg(pid) });
+    watchdog.setStandardInputFile(QProcess::nullDevice());
+    watchdog.setStandardOutputFile(QProcess::nullDevice());
+    watchdog.setStandardErrorFile(QProcess::nullDevice());
+    qint64 watchdogPid = 0;
+    QVERIFY(watchdog.startDetached(&watchdogPid));
+    QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+    const auto resume = qScopeGuard([pid, watchdogPid] {
+        ::kill(pid_t(pid), SIGCONT);
+        ::kill(pid_t(watchdogPid), SIGTERM);
+    });
+
+    QElapsedTimer timer;
+    timer.start();
+    const QString reply = TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {});
+    const qint64 elapsed = timer.elapsed();
+    qInfo("a request with the credential store stopped: %lld ms", elapsed);
+    QCOMPARE(reply, QStringLiteral("ERROR:The proxy password could not be read: the credential store did not answer"));
+    QVERIFY2(elapsed <= TemplateDialog::requestTimeoutMs + 300, qPrintable(QString::number(elapsed)));
+    // Not sent without the password it needs.
+    QCOMPARE(proxy->requests().size(), 0);
+    QCOMPARE(direct->requests().size(), 0);
 }
 
 void TestProxyStore::screenshot()
