@@ -496,9 +496,10 @@ void TestServiceClient::redirectFollowed_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("request");
     QTest::addColumn<QString>("reply");
-    // 301 and 302 are followed as GET, without a body: as for the list request.
+    // 301, 302 and 303 are followed as GET, without a body: as for the list request.
     QTest::newRow("301-list") << 301 << 0 << "OK:<?xml version='1.0' encoding='UTF-8'?>\n<Templates>\n <Record Name=\"Moved\" Guid=\"{m-1}\"/>\n</Templates>\n";
     QTest::newRow("302-list") << 302 << 0 << "OK:<?xml version='1.0' encoding='UTF-8'?>\n<Templates>\n <Record Name=\"Moved\" Guid=\"{m-1}\"/>\n</Templates>\n";
+    QTest::newRow("303-list") << 303 << 0 << "OK:<?xml version='1.0' encoding='UTF-8'?>\n<Templates>\n <Record Name=\"Moved\" Guid=\"{m-1}\"/>\n</Templates>\n";
     // 307 and 308 keep the POST and its body.
     QTest::newRow("307-add") << 307 << 2 << "OK:Template \"New 1+1\" is saved";
     QTest::newRow("308-add") << 308 << 2 << "OK:Template \"New 1+1\" is saved";
