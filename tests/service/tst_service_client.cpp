@@ -179,6 +179,7 @@ private slots:
     void noEndpoint_data();
     void noEndpoint();
     void eventsDuringRequest();
+    void readmeTexts();
 
 private:
     std::unique_ptr<TemplateService> service;
@@ -644,6 +645,26 @@ void TestServiceClient::eventsDuringRequest()
     QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}),
              QStringLiteral("OK:done"));
     QVERIFY(fired);
+}
+
+// The README quotes the texts of the failures the way the program gives them.
+void TestServiceClient::readmeTexts()
+{
+    QFile file(QStringLiteral(README_PATH));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(file.readAll()).simplified();
+    QStringList replies;
+    for (const QString &endpoint : { QString(), QStringLiteral("file:///etc") }) {
+        useEndpoint(endpoint);
+        replies.append(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}));
+    }
+    useEndpoint(service->endpoint());
+    service->setFixedAnswer(QByteArray(""));
+    replies.append(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}));
+    service->setFixedAnswer(QByteArray("OK:") + QByteArray(TemplateDialog::maxReplyBytes, 'x'));
+    replies.append(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}));
+    for (const QString &reply : replies)
+        QVERIFY2(readme.contains(QLatin1Char('"') + reply + QLatin1Char('"')), qPrintable(reply));
 }
 
 SERVICE_TEST_MAIN(TestServiceClient, QCoreApplication)
