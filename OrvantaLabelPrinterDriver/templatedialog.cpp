@@ -211,13 +211,16 @@ QString TemplateDialog::requestServer(const QString &address, QStringList keys, 
     // and a request abandoned after the time-out goes with its manager.
     auto *manager = new QNetworkAccessManager;
     // Deleting a manager waits up to five seconds for its network thread, which an answer that
-    // never ends keeps busy: an abandoned one is deleted once the caller's events run again.
+    // never ends keeps busy: an abandoned one is deleted once the caller's events run again, and
+    // at the latest with the application object, before the library can go.
     bool abandoned = false;
     const auto deleteManager = qScopeGuard([&] {
-        if (abandoned)
+        if (abandoned) {
+            manager->setParent(QCoreApplication::instance());
             manager->deleteLater();
-        else
+        } else {
             delete manager;
+        }
     });
     manager->setProxy(proxy);
     // A moved service is followed, but never from https to http.
@@ -303,7 +306,7 @@ QString TemplateDialog::requestServer(const QString &address, QStringList keys, 
                                    + QLatin1Char(':') + errorClass(int(reply->error())));
     }
     if (!tooLarge && finished) {
-        received += reply->read(qint64(maxReplyBytes) + 1 - received.size());
+        received += reply->read(qMin(reply->bytesAvailable(), qint64(maxReplyBytes) + 1 - received.size()));
         tooLarge = received.size() > maxReplyBytes;
     }
     if (tooLarge) {
