@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
@@ -57,6 +56,40 @@ qint64 credentialStorePid()
     const int at = words.indexOf("uint32");
     return at >= 0 && at + 1 < words.size() ? words.at(at + 1).toLongLong() : 0;
 }
+
+// Stops the credential store's daemon for its lifetime (SIGSTOP, then SIGCONT). A watchdog
+// process continues the daemon after 30 s should the test die in between; it holds none of the
+// test's output open.
+class StoppedCredentialStore
+{
+public:
+    explicit StoppedCredentialStore(qint64 pid)
+        : pid(pid)
+    {
+        QProcess watchdog;
+        watchdog.setProgram(QStringLiteral("sh"));
+        watchdog.setArguments({ QStringLiteral("-c"), QStringLiteral("sleep 30; kill -CONT %1").arg(pid) });
+        watchdog.setStandardInputFile(QProcess::nullDevice());
+        watchdog.setStandardOutputFile(QProcess::nullDevice());
+        watchdog.setStandardErrorFile(QProcess::nullDevice());
+        stopped = pid > 0 && watchdog.startDetached(&watchdogPid) && ::kill(pid_t(pid), SIGSTOP) == 0;
+    }
+    ~StoppedCredentialStore()
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGCONT);
+        if (watchdogPid > 0)
+            ::kill(pid_t(watchdogPid), SIGTERM);
+    }
+    StoppedCredentialStore(const StoppedCredentialStore &) = delete;
+    StoppedCredentialStore &operator=(const StoppedCredentialStore &) = delete;
+
+    bool stopped = false;
+
+private:
+    qint64 pid;
+    qint64 watchdogPid = 0;
+};
 
 QByteArray settingsFileBytes()
 {
@@ -129,6 +162,7 @@ private slots:
     void wrongProxyPassword();
     void noAddressGoesDirect();
     void stalledCredentialStore();
+    void stalledCredentialStoreInLibrary();
     void screenshot();
 
 private:
@@ -495,21 +529,8 @@ void TestProxyStore::stalledCredentialStore()
 
     const qint64 pid = credentialStorePid();
     QVERIFY2(pid > 0, "no credential store on the session bus");
-    // Should this test die while the daemon is stopped, the daemon goes on all the same; the
-    // watchdog holds none of the test's output open.
-    QProcess watchdog;
-    watchdog.setProgram(QStringLiteral("sh"));
-    watchdog.setArguments({ QStringLiteral("-c"), QStringLiteral("sleep 30; kill -CONT %1").arg(pid) });
-    watchdog.setStandardInputFile(QProcess::nullDevice());
-    watchdog.setStandardOutputFile(QProcess::nullDevice());
-    watchdog.setStandardErrorFile(QProcess::nullDevice());
-    qint64 watchdogPid = 0;
-    QVERIFY(watchdog.startDetached(&watchdogPid));
-    QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
-    const auto resume = qScopeGuard([pid, watchdogPid] {
-        ::kill(pid_t(pid), SIGCONT);
-        ::kill(pid_t(watchdogPid), SIGTERM);
-    });
+    const StoppedCredentialStore store(pid);
+    QVERIFY(store.stopped);
 
     QElapsedTimer timer;
     timer.start();
@@ -521,6 +542,30 @@ void TestProxyStore::stalledCredentialStore()
     // Not sent without the password it needs.
     QCOMPARE(proxy->requests().size(), 0);
     QCOMPARE(direct->requests().size(), 0);
+}
+
+// The library dialog's list request with the credential store stopped: the box says that the
+// password could not be read, a second after opening plus the request's bound.
+void TestProxyStore::stalledCredentialStoreInLibrary()
+{
+    QVERIFY(ProxyStore::save(httpProxy(QStringLiteral("127.0.0.1"), proxy->port(), QStringLiteral("shop"),
+                                       QStringLiteral("pw"))));
+    proxy->requireProxyCredentials(QStringLiteral("shop"), QStringLiteral("pw"));
+    const StoppedCredentialStore store(credentialStorePid());
+    QVERIFY(store.stopped);
+    MessageBoxWatcher watcher;
+    TemplateDialog dialog;
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    const qint64 elapsed = timer.elapsed();
+    qInfo("the library dialog with the credential store stopped: %lld ms", elapsed);
+    QVERIFY2(elapsed <= 1000 + TemplateDialog::requestTimeoutMs + 1000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(watcher.boxes().size(), 1);
+    QCOMPARE(watcher.boxes().first().title, QStringLiteral("Error"));
+    QCOMPARE(watcher.boxes().first().text,
+             QStringLiteral("The proxy password could not be read: the credential store did not answer"));
+    QCOMPARE(proxy->requests().size(), 0);
 }
 
 void TestProxyStore::screenshot()
