@@ -27,13 +27,14 @@ constexpr int credentialTimeoutMs = 60000;
 struct CredentialResult
 {
     bool ok = false;
+    bool notFound = false; // the store answered that it holds no such entry
     QString secret;
     QString error;
 };
 
 // Runs one credential-store job to its end (or the time-out) in a local event loop. The job
 // deletes itself once finished, also when the time-out left it running.
-CredentialResult runJob(QKeychain::Job *job)
+CredentialResult runJob(QKeychain::Job *job, int timeoutMs = credentialTimeoutMs)
 {
     CredentialResult result;
     job->setAutoDelete(true);
@@ -50,14 +51,20 @@ CredentialResult runJob(QKeychain::Job *job)
     QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *done) {
         finished = true;
         result.ok = done->error() == QKeychain::NoError;
+        result.notFound = done->error() == QKeychain::EntryNotFound;
         result.error = done->errorString();
         if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done))
             result.secret = read->textData();
         loop.quit();
     });
-    QTimer::singleShot(credentialTimeoutMs, &loop, &QEventLoop::quit);
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(qMax(0, timeoutMs));
     job->start();
-    loop.exec();
+    if (!finished)
+        loop.exec();
     if (!finished)
         result.error = QStringLiteral("the credential store did not answer");
     return result;
@@ -98,13 +105,22 @@ QNetworkProxy ProxyStore::load(QString *problem)
     return storedProxy(true, problem);
 }
 
-QNetworkProxy ProxyStore::requestProxy()
+QNetworkProxy ProxyStore::requestProxy(int timeoutMs, QString *problem)
 {
     QNetworkProxy stored = storedProxy(false, nullptr);
     if (stored.hostName().isEmpty())
         return QNetworkProxy(QNetworkProxy::DefaultProxy);
-    if (!stored.user().isEmpty())
-        stored.setPassword(readPassword(nullptr));
+    if (stored.user().isEmpty())
+        return stored;
+    const CredentialResult result =
+        runJob(new QKeychain::ReadPasswordJob(QString::fromLatin1(credentialService)), timeoutMs);
+    // No entry is no password: a proxy user without one.
+    if (!result.ok && !result.notFound) {
+        qWarning() << Q_FUNC_INFO << "The proxy password cannot be read:" << result.error;
+        if (problem)
+            *problem = result.error;
+    }
+    stored.setPassword(result.secret);
     return stored;
 }
 

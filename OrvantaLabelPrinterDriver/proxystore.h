@@ -22,8 +22,11 @@ public:
     // stored; when the credential store cannot give it, it is empty and problem says why.
     static QNetworkProxy load(QString *problem = nullptr);
     // What a request uses: the stored HTTP proxy with its password, or the application's default
-    // proxy when no address is stored (then the credential store is not asked).
-    static QNetworkProxy requestProxy();
+    // proxy when no address is stored (then the credential store is not asked). The credential
+    // store gets at most timeoutMs; when it cannot give the password (no answer in that time,
+    // or no store), the password is empty and problem says why. A user without a stored
+    // password is no problem.
+    static QNetworkProxy requestProxy(int timeoutMs, QString *problem = nullptr);
     // Stores address, port and user, and the password in the credential store (an empty password
     // removes the entry). False, with a translated reason in problem, when a password could not
     // be stored; the other values are stored all the same.

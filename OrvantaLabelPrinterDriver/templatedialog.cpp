@@ -12,6 +12,7 @@
 #include "xmlhelpers.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDomDocument>
 #include <QEventLoop>
@@ -26,6 +27,7 @@
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QSaveFile>
 #include <QSet>
 #include <QSettings>
@@ -191,55 +193,137 @@ QString TemplateDialog::requestServer(const QString &address, QStringList keys, 
         body += formField(keys.at(i)) + '=' + formField(i < values.size() ? values.at(i) : QString());
     }
 
+    // One bound for the whole call: the proxy password's read, the sending and the answer.
+    const QDeadlineTimer deadline(requestTimeoutMs, Qt::PreciseTimer);
+    QString passwordProblem;
+    const QNetworkProxy proxy = ProxyStore::requestProxy(requestTimeoutMs, &passwordProblem);
+    // The user is told why a request that went without the password failed.
+    const auto withPasswordProblem = [&passwordProblem](const QString &text) {
+        if (passwordProblem.isEmpty())
+            return text;
+        return text + QStringLiteral(" (the proxy password could not be read: %1)").arg(passwordProblem);
+    };
+    if (deadline.hasExpired()) {
+        qDebug() << Q_FUNC_INFO << "Nothing sent: the proxy password read took the whole time";
+        return QStringLiteral("ERROR:The proxy password could not be read: %1").arg(passwordProblem);
+    }
+
     // A manager of its own for each request: the proxy settings apply from the next request on,
     // and a request abandoned after the time-out goes with its manager.
-    QNetworkAccessManager manager;
-    manager.setProxy(ProxyStore::requestProxy());
-    QNetworkReply *reply = manager.post(QNetworkRequest(url), body);
+    auto *manager = new QNetworkAccessManager;
+    // Deleting a manager waits up to five seconds for its network thread, which an answer that
+    // never ends keeps busy: an abandoned one is deleted once the caller's events run again, and
+    // at the latest with the application object, before the library can go.
+    bool abandoned = false;
+    const auto deleteManager = qScopeGuard([&] {
+        if (abandoned) {
+            manager->setParent(QCoreApplication::instance());
+            manager->deleteLater();
+        } else {
+            delete manager;
+        }
+    });
+    manager->setProxy(proxy);
+    // A moved service is followed, but never from https to http.
+    manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkRequest request(url);
+    // The network layer would inflate a compressed answer whole before the size bound saw a byte
+    // of it: a few megabytes of gzip can hold gigabytes.
+    request.setRawHeader("Accept-Encoding", "identity");
+    QNetworkReply *reply = manager->post(request, body);
+    // The network layer reads on only as far as this ahead of what is taken here.
+    reply->setReadBufferSize(readBufferBytes);
 
     QByteArray received;
     bool tooLarge = false;
+    bool unaskedEncoding = false;
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     // A coarse timer may fire 5% early.
     timer.setTimerType(Qt::PreciseTimer);
+    // Bytes in a coding that was not asked for are not the answer (and may inflate to any size).
+    const auto checkEncoding = [&] {
+        // The network thread learns of a read buffer only once it runs the request: set before,
+        // the size is lost, and it reads on as fast as the service sends.
+        reply->setReadBufferSize(readBufferBytes);
+        const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (coding.isEmpty() || coding == "identity")
+            return true;
+        unaskedEncoding = true;
+        loop.quit();
+        return false;
+    };
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, checkEncoding);
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        received += reply->read(qint64(maxReplyBytes) + 1 - received.size());
+        if (tooLarge || unaskedEncoding || !checkEncoding())
+            return;
+        // Room for the whole answer at once: growing by doubling would copy it over and over
+        // and hold twice its size at the end.
+        if (received.isEmpty()) {
+            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            received.reserve(int(announced > 0 && announced <= maxReplyBytes ? announced : maxReplyBytes + 1));
+        }
+        // What has come, no more: a read of the whole room would allocate all of it each time.
+        received += reply->read(qMin(reply->bytesAvailable(), qint64(maxReplyBytes) + 1 - received.size()));
         if (received.size() > maxReplyBytes) {
             tooLarge = true;
             loop.quit();
         }
     });
-    timer.start(requestTimeoutMs);
+    timer.start(int(qMax<qint64>(0, deadline.remainingTime())));
     if (!reply->isFinished())
         loop.exec();
-
-    if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << Q_FUNC_INFO << "Request failed:" << reply->error() << reply->errorString();
-        return QStringLiteral("ERROR:Error communicating with the server ") + endpoint
-            + QLatin1Char(':') + errorClass(int(reply->error()));
+    // Whatever is still running stops here, and what it buffered goes with it.
+    const bool finished = reply->isFinished();
+    if (!finished) {
+        abandoned = true;
+        reply->abort();
     }
-    if (!tooLarge && reply->isFinished()) {
-        received += reply->read(qint64(maxReplyBytes) + 1 - received.size());
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300 && status < 400) {
+        // A redirect that was not followed (no usable address, not an http one, a loop, from
+        // https to http, or no redirect status at all) is not the service's answer.
+        const QByteArray location = reply->rawHeader("Location");
+        qDebug() << Q_FUNC_INFO << "Redirect not followed:" << status << location << reply->error();
+        return withPasswordProblem(
+            QStringLiteral("ERROR:Error communicating with the server ") + endpoint
+            + QStringLiteral(":Redirect (HTTP %1)").arg(status)
+            + (location.isEmpty() ? QString() : QStringLiteral(" to ") + QString::fromUtf8(location))
+            + QStringLiteral(" not followed"));
+    }
+    if (unaskedEncoding) {
+        qWarning() << Q_FUNC_INFO << "The answer came in a coding that was not asked for:"
+                   << reply->rawHeader("Content-Encoding");
+        return withPasswordProblem(QStringLiteral("ERROR:Error communicating with the server ") + endpoint
+                                   + QLatin1Char(':') + errorClass(int(QNetworkReply::ProtocolFailure)));
+    }
+    if (finished && reply->error() != QNetworkReply::NoError) {
+        qDebug() << Q_FUNC_INFO << "Request failed:" << reply->error() << reply->errorString();
+        return withPasswordProblem(QStringLiteral("ERROR:Error communicating with the server ") + endpoint
+                                   + QLatin1Char(':') + errorClass(int(reply->error())));
+    }
+    if (!tooLarge && finished) {
+        received += reply->read(qMin(reply->bytesAvailable(), qint64(maxReplyBytes) + 1 - received.size()));
         tooLarge = received.size() > maxReplyBytes;
     }
     if (tooLarge) {
         qWarning() << Q_FUNC_INFO << "The answer exceeds" << maxReplyBytes << "bytes";
-        return QStringLiteral("ERROR:Answer from server is larger than %1 MiB!")
-            .arg(maxReplyBytes / (1024 * 1024));
+        return withPasswordProblem(QStringLiteral("ERROR:Answer from server is larger than %1 MiB!")
+                                       .arg(maxReplyBytes / (1024 * 1024)));
     }
     // The first part of an answer cut off by the time-out would pass for a whole one.
-    if (!reply->isFinished()) {
+    if (!finished) {
         qDebug() << Q_FUNC_INFO << "No complete answer within" << requestTimeoutMs << "ms, got"
                  << received.size() << "bytes";
-        return QStringLiteral("ERROR:Cannot get answer from server!");
+        return withPasswordProblem(QStringLiteral("ERROR:Cannot get answer from server!"));
     }
     QString text = QString::fromUtf8(received);
     if (text.isEmpty())
-        return QStringLiteral("ERROR:Cannot get answer from server!");
+        return withPasswordProblem(QStringLiteral("ERROR:Cannot get answer from server!"));
     text.replace(separatorText, QStringLiteral("+"));
     return text;
 }

@@ -28,6 +28,8 @@ public:
     // How long a request may take, and the largest answer taken from the service.
     static constexpr int requestTimeoutMs = 5000;
     static constexpr int maxReplyBytes = 32 * 1024 * 1024;
+    // How far the network layer may read ahead of the answer taken so far.
+    static constexpr int readBufferBytes = 1024 * 1024;
     // Templates asked for in one get request.
     static constexpr int downloadBatchSize = 10;
 

@@ -59,6 +59,7 @@ private slots:
     void saveWithoutStore();
     void sequenceTellsTheUser();
     void requestsStillWork();
+    void failureSaysPasswordUnread();
 
 private:
     QString expectedProblem;
@@ -135,6 +136,26 @@ void TestProxyNoStore::requestsStillWork()
     QVERIFY2(reply.contains(QLatin1String("Proxied")), qPrintable(reply));
     QCOMPARE(direct.requests().size(), 0);
     QCOMPARE(proxy.requests().first().target, direct.endpoint().toUtf8() + TemplateService::listPath);
+}
+
+// A proxy that wants the password the store cannot give: the failure says why it was not sent.
+void TestProxyNoStore::failureSaysPasswordUnread()
+{
+    TemplateService direct;
+    TemplateService proxy;
+    QVERIFY(direct.start());
+    QVERIFY(proxy.start());
+    qputenv(TemplateServiceEndpoint::environmentVariable, direct.endpoint().toUtf8());
+    QVERIFY(!ProxyStore::save(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port(),
+                                            QStringLiteral("shop"), QStringLiteral("pw"))));
+    proxy.requireProxyCredentials(QStringLiteral("shop"), QStringLiteral("pw"));
+    const QString reply = TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {});
+    const QString start = QStringLiteral("ERROR:Error communicating with the server %1:Proxy errors (the proxy "
+                                         "password could not be read: ").arg(direct.endpoint());
+    QVERIFY2(reply.startsWith(start) && reply.endsWith(QLatin1Char(')')) && reply.size() > start.size() + 1,
+             qPrintable(reply));
+    QVERIFY(!proxy.requests().isEmpty());
+    QCOMPARE(direct.requests().size(), 0);
 }
 
 int main(int argc, char **argv)

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -21,6 +22,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <signal.h>
 #include <memory>
 
 namespace {
@@ -37,6 +39,57 @@ QString secretToolLookup(int *exitCode = nullptr)
         *exitCode = tool.exitCode();
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
+
+// The process that owns the credential store's name on the session bus, asked of the bus itself;
+// 0 when there is none.
+qint64 credentialStorePid()
+{
+    QProcess tool;
+    tool.start(QStringLiteral("dbus-send"),
+               { QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+                 QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                 QStringLiteral("string:org.freedesktop.secrets") });
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+        return 0;
+    // "method return ..." and then "   uint32 1234".
+    const QList<QByteArray> words = tool.readAllStandardOutput().simplified().split(' ');
+    const int at = words.indexOf("uint32");
+    return at >= 0 && at + 1 < words.size() ? words.at(at + 1).toLongLong() : 0;
+}
+
+// Stops the credential store's daemon for its lifetime (SIGSTOP, then SIGCONT). A watchdog
+// process continues the daemon after 30 s should the test die in between; it holds none of the
+// test's output open.
+class StoppedCredentialStore
+{
+public:
+    explicit StoppedCredentialStore(qint64 pid)
+        : pid(pid)
+    {
+        QProcess watchdog;
+        watchdog.setProgram(QStringLiteral("sh"));
+        watchdog.setArguments({ QStringLiteral("-c"), QStringLiteral("sleep 30; kill -CONT %1").arg(pid) });
+        watchdog.setStandardInputFile(QProcess::nullDevice());
+        watchdog.setStandardOutputFile(QProcess::nullDevice());
+        watchdog.setStandardErrorFile(QProcess::nullDevice());
+        stopped = pid > 0 && watchdog.startDetached(&watchdogPid) && ::kill(pid_t(pid), SIGSTOP) == 0;
+    }
+    ~StoppedCredentialStore()
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGCONT);
+        if (watchdogPid > 0)
+            ::kill(pid_t(watchdogPid), SIGTERM);
+    }
+    StoppedCredentialStore(const StoppedCredentialStore &) = delete;
+    StoppedCredentialStore &operator=(const StoppedCredentialStore &) = delete;
+
+    bool stopped = false;
+
+private:
+    qint64 pid;
+    qint64 watchdogPid = 0;
+};
 
 QByteArray settingsFileBytes()
 {
@@ -108,6 +161,8 @@ private slots:
     void requestsThroughStoredProxy();
     void wrongProxyPassword();
     void noAddressGoesDirect();
+    void stalledCredentialStore();
+    void stalledCredentialStoreInLibrary();
     void screenshot();
 
 private:
@@ -460,6 +515,57 @@ void TestProxyStore::noAddressGoesDirect()
     QCOMPARE(proxy->requests().size(), 0);
     QCOMPARE(direct->requests().size(), 1);
     QCOMPARE(direct->requests().first().target, TemplateService::listPath);
+}
+
+// A credential store that does not answer (its daemon stopped) holds a request no longer than
+// the request's own bound, and the user is told that the password could not be read.
+void TestProxyStore::stalledCredentialStore()
+{
+    QVERIFY(ProxyStore::save(httpProxy(QStringLiteral("127.0.0.1"), proxy->port(), QStringLiteral("shop"),
+                                       QStringLiteral("pw"))));
+    proxy->requireProxyCredentials(QStringLiteral("shop"), QStringLiteral("pw"));
+    QVERIFY(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}).startsWith(QLatin1String("OK:")));
+    proxy->clearRequests();
+
+    const qint64 pid = credentialStorePid();
+    QVERIFY2(pid > 0, "no credential store on the session bus");
+    const StoppedCredentialStore store(pid);
+    QVERIFY(store.stopped);
+
+    QElapsedTimer timer;
+    timer.start();
+    const QString reply = TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {});
+    const qint64 elapsed = timer.elapsed();
+    qInfo("a request with the credential store stopped: %lld ms", elapsed);
+    QCOMPARE(reply, QStringLiteral("ERROR:The proxy password could not be read: the credential store did not answer"));
+    QVERIFY2(elapsed <= TemplateDialog::requestTimeoutMs + 300, qPrintable(QString::number(elapsed)));
+    // Not sent without the password it needs.
+    QCOMPARE(proxy->requests().size(), 0);
+    QCOMPARE(direct->requests().size(), 0);
+}
+
+// The library dialog's list request with the credential store stopped: the box says that the
+// password could not be read, a second after opening plus the request's bound.
+void TestProxyStore::stalledCredentialStoreInLibrary()
+{
+    QVERIFY(ProxyStore::save(httpProxy(QStringLiteral("127.0.0.1"), proxy->port(), QStringLiteral("shop"),
+                                       QStringLiteral("pw"))));
+    proxy->requireProxyCredentials(QStringLiteral("shop"), QStringLiteral("pw"));
+    const StoppedCredentialStore store(credentialStorePid());
+    QVERIFY(store.stopped);
+    MessageBoxWatcher watcher;
+    TemplateDialog dialog;
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    const qint64 elapsed = timer.elapsed();
+    qInfo("the library dialog with the credential store stopped: %lld ms", elapsed);
+    QVERIFY2(elapsed <= 1000 + TemplateDialog::requestTimeoutMs + 1000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(watcher.boxes().size(), 1);
+    QCOMPARE(watcher.boxes().first().title, QStringLiteral("Error"));
+    QCOMPARE(watcher.boxes().first().text,
+             QStringLiteral("The proxy password could not be read: the credential store did not answer"));
+    QCOMPARE(proxy->requests().size(), 0);
 }
 
 void TestProxyStore::screenshot()

@@ -6,15 +6,109 @@
 #include "templateservice.h"
 
 #include <QCoreApplication>
+#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QtTest>
 
+#include <malloc.h>
+#include <zlib.h>
+
 #include <memory>
 
 namespace {
+
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when it cannot be read.
+qint64 statusBytes(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(name) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// The peak resident memory of a piece of work above what was resident when it began; -1 when
+// the process's peak cannot be reset to the present.
+template <typename Work>
+qint64 peakGrowth(Work work)
+{
+    malloc_trim(0); // what the allocator holds freed would be reused unseen
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        return -1;
+    clearRefs.close();
+    const qint64 before = statusBytes("VmRSS");
+    work();
+    const qint64 peak = statusBytes("VmHWM");
+    return before > 0 && peak > 0 ? peak - before : -1;
+}
+
+// A gzip body of "OK:" and zeros, cut into the part that begins it and a block that, repeated,
+// adds blockZeros zeros each time: a full flush leaves nothing of the history, so each block is
+// the same bytes. zlib's inflate on the whole is the oracle that it holds what it says.
+struct GzipBomb
+{
+    QByteArray start;
+    QByteArray block;
+    static constexpr qint64 blockZeros = 64 * 1024 * 1024;
+};
+
+QByteArray deflateFlushed(z_stream &stream, const QByteArray &input)
+{
+    QByteArray output;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+    stream.avail_in = uInt(input.size());
+    char buffer[65536];
+    do {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        deflate(&stream, Z_FULL_FLUSH);
+        output.append(buffer, int(sizeof buffer - stream.avail_out));
+    } while (stream.avail_out == 0);
+    return output;
+}
+
+GzipBomb makeGzipBomb()
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    GzipBomb bomb;
+    bomb.start = deflateFlushed(stream, QByteArray("OK:"));
+    const QByteArray zeros(int(GzipBomb::blockZeros), '\0');
+    bomb.block = deflateFlushed(stream, zeros);
+    const QByteArray again = deflateFlushed(stream, zeros);
+    deflateEnd(&stream);
+    if (again != bomb.block)
+        bomb.block.clear();
+    return bomb;
+}
+
+// The bytes that zlib inflates from a gzip stream (which may lack its end); -1 on an error.
+qint64 inflatedSize(const QByteArray &gzip)
+{
+    z_stream stream{};
+    inflateInit2(&stream, 15 + 16);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gzip.constData()));
+    stream.avail_in = uInt(gzip.size());
+    qint64 total = 0;
+    static char buffer[1 << 20];
+    int status = Z_OK;
+    while (status == Z_OK && (stream.avail_in > 0 || stream.avail_out == 0)) {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        total += qint64(sizeof buffer - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return status == Z_OK || status == Z_BUF_ERROR || status == Z_STREAM_END ? total : -1;
+}
 
 using Fields = QList<QPair<QString, QString>>;
 
@@ -74,10 +168,18 @@ private slots:
     void answerTricklingPastTimeout();
     void hugeAnswer();
     void largestAnswer();
+    void unboundedAnswers_data();
+    void unboundedAnswers();
+    void redirectFollowed_data();
+    void redirectFollowed();
+    void redirectNotFollowed_data();
+    void redirectNotFollowed();
+    void redirectLoop();
     void buildSetting();
     void noEndpoint_data();
     void noEndpoint();
     void eventsDuringRequest();
+    void readmeTexts();
 
 private:
     std::unique_ptr<TemplateService> service;
@@ -327,6 +429,175 @@ void TestServiceClient::largestAnswer()
     QVERIFY(reply == QString::fromLatin1(answer));
 }
 
+void TestServiceClient::unboundedAnswers_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<qint64>("blocks");
+    QTest::addColumn<QString>("reply");
+
+    // 4 GiB of zeros after "OK:", a few megabytes on the wire; sent whatever the client asked for.
+    const GzipBomb bomb = makeGzipBomb();
+    QVERIFY(!bomb.block.isEmpty());
+    QCOMPARE(inflatedSize(bomb.start + bomb.block + bomb.block), 3 + 2 * GzipBomb::blockZeros);
+    const qint64 bombBlocks = (qint64(4) << 30) / GzipBomb::blockZeros;
+    QTest::newRow("gzip-bomb")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Encoding: gzip\r\n"
+                      "Connection: close\r\n\r\n") + bomb.start
+        << bomb.block << bombBlocks
+        << QStringLiteral("ERROR:Error communicating with the server %1:Protocol errors");
+    QTest::newRow("gzip-bomb-chunked")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n")
+            + QByteArray::number(bomb.start.size(), 16) + "\r\n" + bomb.start + "\r\n"
+        << QByteArray::number(bomb.block.size(), 16) + "\r\n" + bomb.block + "\r\n" << bombBlocks
+        << QStringLiteral("ERROR:Error communicating with the server %1:Protocol errors");
+    // 8 GiB in chunks of 1 MiB, and never the last chunk.
+    QTest::newRow("endless-chunked")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n"
+                      "3\r\nOK:\r\n")
+        << QByteArray("100000\r\n") + QByteArray(1 << 20, 'x') + "\r\n" << qint64(8192)
+        << QStringLiteral("ERROR:Answer from server is larger than 32 MiB!");
+    // Header lines of a kilobyte each, never the empty line that ends them.
+    QTest::newRow("endless-headers")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n")
+        << QByteArray("X-Filler: ") + QByteArray(1000, 'a') + "\r\n" << (qint64(8) << 20)
+        << QStringLiteral("ERROR:Cannot get answer from server!");
+}
+
+// Answers that do not end are cut off within the request's bounds of time and size, with
+// the memory of a call below twice the largest answer.
+void TestServiceClient::unboundedAnswers()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, block);
+    QFETCH(qint64, blocks);
+    QFETCH(QString, reply);
+    service->setEndlessAnswer(head, block, blocks);
+    QString answer;
+    qint64 elapsed = 0;
+    const qint64 peak = peakGrowth([&] {
+        QElapsedTimer timer;
+        timer.start();
+        answer = TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {});
+        elapsed = timer.elapsed();
+    });
+    qInfo("%s: %lld ms, peak memory +%lld MiB, %lld bytes sent", QTest::currentDataTag(), elapsed,
+          peak / (1024 * 1024), service->endlessBytesSent());
+    QCOMPARE(answer, reply.contains(QLatin1String("%1")) ? reply.arg(service->endpoint()) : reply);
+    QVERIFY2(elapsed <= TemplateDialog::requestTimeoutMs + 300, qPrintable(QString::number(elapsed)));
+    QVERIFY2(peak >= 0, "peak memory cannot be read");
+#if !defined(__SANITIZE_ADDRESS__)
+    // The answer taken so far, at most the largest one, and a read buffer beyond it.
+    QVERIFY2(peak < 2 * qint64(TemplateDialog::maxReplyBytes), qPrintable(QString::number(peak)));
+#endif
+}
+
+void TestServiceClient::redirectFollowed_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("request");
+    QTest::addColumn<QString>("reply");
+    // 301, 302 and 303 are followed as GET, without a body: as for the list request.
+    QTest::newRow("301-list") << 301 << 0 << "OK:<?xml version='1.0' encoding='UTF-8'?>\n<Templates>\n <Record Name=\"Moved\" Guid=\"{m-1}\"/>\n</Templates>\n";
+    QTest::newRow("302-list") << 302 << 0 << "OK:<?xml version='1.0' encoding='UTF-8'?>\n<Templates>\n <Record Name=\"Moved\" Guid=\"{m-1}\"/>\n</Templates>\n";
+    QTest::newRow("303-list") << 303 << 0 << "OK:<?xml version='1.0' encoding='UTF-8'?>\n<Templates>\n <Record Name=\"Moved\" Guid=\"{m-1}\"/>\n</Templates>\n";
+    // 307 and 308 keep the POST and its body.
+    QTest::newRow("307-add") << 307 << 2 << "OK:Template \"New 1+1\" is saved";
+    QTest::newRow("308-add") << 308 << 2 << "OK:Template \"New 1+1\" is saved";
+}
+
+// A moved service is followed to its new address: the answer is that of the new address, and
+// "OK:" in the body of the redirect counts for nothing.
+void TestServiceClient::redirectFollowed()
+{
+    QFETCH(int, status);
+    QFETCH(int, request);
+    QFETCH(QString, reply);
+    const QByteArray path = request == 0 ? TemplateService::listPath : TemplateService::addPath;
+    TemplateService moved;
+    QVERIFY(moved.start());
+    moved.addTemplate(QStringLiteral("{m-1}"), QStringLiteral("Moved"), QStringLiteral("<Data/>"));
+    service->setRawAnswer("HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: "
+                          + moved.endpoint().toUtf8() + path
+                          + "\r\nContent-Length: 10\r\nConnection: close\r\n\r\nOK:<moved>");
+    QStringList keys;
+    QStringList values;
+    if (request == 2) {
+        keys = QStringList{ "Email", "LabelName", "LabelWidth", "LabelHeight", "LabelTemplate" };
+        values = QStringList{ "a@example.org", "New 1+1", "58", "40", "<Data/>" };
+    }
+    const QString address = request == 0 ? TemplateServiceEndpoint::listAddress() : TemplateServiceEndpoint::addAddress();
+    QString answer = TemplateDialog::requestServer(address, keys, values);
+    if (request == 0) {
+        // The DOM writes the attributes in an order of its own.
+        QDomDocument got;
+        QDomDocument wanted;
+        QVERIFY2(got.setContent(answer.mid(3)), qPrintable(answer));
+        QVERIFY(wanted.setContent(reply.mid(3)));
+        QCOMPARE(answer.left(3), reply.left(3));
+        QCOMPARE(got.toString(), wanted.toString());
+    } else {
+        QCOMPARE(answer, reply);
+    }
+    QCOMPARE(service->requests().size(), 1);
+    const QList<TemplateService::Request> arrived = moved.requests();
+    QCOMPARE(arrived.size(), 1);
+    QCOMPARE(arrived.first().path, path);
+    if (request == 2) {
+        QCOMPARE(arrived.first().method, QByteArray("POST"));
+        QCOMPARE(arrived.first().body, service->requests().first().body);
+        QCOMPARE(arrived.first().field(QStringLiteral("LabelName")), QStringLiteral("New 1+1"));
+    }
+}
+
+void TestServiceClient::redirectNotFollowed_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("reply");
+    const QByteArray okBody = "Content-Length: 3\r\nConnection: close\r\n\r\nOK:";
+    QTest::newRow("302-without-location")
+        << "HTTP/1.1 302 Found\r\n" + okBody << "ERROR:Error communicating with the server %1:Redirect (HTTP 302) not followed";
+    QTest::newRow("301-empty-without-location")
+        << QByteArray("HTTP/1.1 301 Moved Permanently\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+        << "ERROR:Error communicating with the server %1:Redirect (HTTP 301) not followed";
+    QTest::newRow("307-to-ftp")
+        << "HTTP/1.1 307 Temporary Redirect\r\nLocation: ftp://127.0.0.1/templates\r\n" + okBody
+        << "ERROR:Error communicating with the server %1:Redirect (HTTP 307) to ftp://127.0.0.1/templates not followed";
+    QTest::newRow("300-multiple-choices")
+        << "HTTP/1.1 300 Multiple Choices\r\nLocation: /elsewhere\r\n" + okBody
+        << "ERROR:Error communicating with the server %1:Redirect (HTTP 300) to /elsewhere not followed";
+    QTest::newRow("304-not-modified")
+        << QByteArray("HTTP/1.1 304 Not Modified\r\nConnection: close\r\n\r\n")
+        << "ERROR:Error communicating with the server %1:Redirect (HTTP 304) not followed";
+}
+
+// A 3xx is never the service's answer: a redirect that cannot be followed fails, named.
+void TestServiceClient::redirectNotFollowed()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, reply);
+    service->setRawAnswer(answer);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}), reply.arg(service->endpoint()));
+    QVERIFY(timer.elapsed() < TemplateDialog::requestTimeoutMs);
+}
+
+// A service that sends the client round in a circle: followed a bounded number of times.
+void TestServiceClient::redirectLoop()
+{
+    service->setRawAnswer("HTTP/1.1 302 Found\r\nLocation: " + service->endpoint().toUtf8() + TemplateService::listPath
+                          + "\r\nContent-Length: 3\r\nConnection: close\r\n\r\nOK:");
+    QElapsedTimer timer;
+    timer.start();
+    const QString reply = TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {});
+    QCOMPARE(reply, QStringLiteral("ERROR:Error communicating with the server %1:Redirect (HTTP 302) to %1%2 not followed")
+                        .arg(service->endpoint(), QString::fromLatin1(TemplateService::listPath)));
+    QVERIFY(timer.elapsed() <= TemplateDialog::requestTimeoutMs + 300);
+    QVERIFY(service->requests().size() > 1);
+    QVERIFY(service->requests().size() <= 51);
+}
+
 // Without the environment variable the build setting is the address.
 void TestServiceClient::buildSetting()
 {
@@ -374,6 +645,26 @@ void TestServiceClient::eventsDuringRequest()
     QCOMPARE(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}),
              QStringLiteral("OK:done"));
     QVERIFY(fired);
+}
+
+// The README quotes the texts of the failures the way the program gives them.
+void TestServiceClient::readmeTexts()
+{
+    QFile file(QStringLiteral(README_PATH));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(file.readAll()).simplified();
+    QStringList replies;
+    for (const QString &endpoint : { QString(), QStringLiteral("file:///etc") }) {
+        useEndpoint(endpoint);
+        replies.append(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}));
+    }
+    useEndpoint(service->endpoint());
+    service->setFixedAnswer(QByteArray(""));
+    replies.append(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}));
+    service->setFixedAnswer(QByteArray("OK:") + QByteArray(TemplateDialog::maxReplyBytes, 'x'));
+    replies.append(TemplateDialog::requestServer(TemplateServiceEndpoint::listAddress(), {}, {}));
+    for (const QString &reply : replies)
+        QVERIFY2(readme.contains(QLatin1Char('"') + reply + QLatin1Char('"')), qPrintable(reply));
 }
 
 SERVICE_TEST_MAIN(TestServiceClient, QCoreApplication)

@@ -4,9 +4,12 @@
 
 #include <QDomDocument>
 #include <QDomNodeList>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
+
+#include <cerrno>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -31,15 +34,40 @@ bool waitReadable(int fd, const std::atomic<bool> &stopping, int timeoutMs)
     return false;
 }
 
-void sendAll(int fd, const QByteArray &bytes)
+// False when the peer has gone.
+bool sendAll(int fd, const QByteArray &bytes)
 {
     qint64 sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
         if (n <= 0)
-            return;
+            return false;
         sent += n;
     }
+    return true;
+}
+
+// As sendAll, but gives up when stopping or after limitMs of the clock: a client that stops
+// reading must not hold the sending thread.
+bool sendWhile(int fd, const QByteArray &bytes, const std::atomic<bool> &stopping,
+               const QElapsedTimer &clock, int limitMs)
+{
+    qint64 sent = 0;
+    while (sent < bytes.size()) {
+        if (stopping || clock.elapsed() >= limitMs)
+            return false;
+        pollfd p{ fd, POLLOUT, 0 };
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
 }
 
 QByteArray response(int status, const QByteArray &reason, const QByteArray &body,
@@ -190,6 +218,15 @@ void TemplateService::setRawAnswer(const QByteArray &bytes)
     rawAnswer = bytes;
 }
 
+void TemplateService::setEndlessAnswer(const QByteArray &head, const QByteArray &block, qint64 maxBlocks)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    endlessHead = head;
+    endlessBlock = block;
+    endlessMaxBlocks = maxBlocks;
+    endlessSent = 0;
+}
+
 void TemplateService::requireProxyCredentials(const QString &user, const QString &password)
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -301,6 +338,9 @@ void TemplateService::handle(int fd)
     int delayMs;
     QByteArray fixed;
     QByteArray rawReply;
+    QByteArray streamHead;
+    QByteArray streamBlock;
+    qint64 streamBlocks = 0;
     QByteArray wantedAuthorization;
     bool failing = false;
     {
@@ -311,6 +351,9 @@ void TemplateService::handle(int fd)
         delayMs = pieceDelayMs;
         fixed = fixedAnswer;
         rawReply = rawAnswer;
+        streamHead = endlessHead;
+        streamBlock = endlessBlock;
+        streamBlocks = endlessMaxBlocks;
         wantedAuthorization = proxyAuthorization;
         failing = !failingPath.isEmpty() && request.path == failingPath;
     }
@@ -320,6 +363,19 @@ void TemplateService::handle(int fd)
     if (!wantedAuthorization.isEmpty() && request.header("Proxy-Authorization") != wantedAuthorization) {
         head = response(407, "Proxy Authentication Required", body,
                         "Proxy-Authenticate: Basic realm=\"templates\"\r\n");
+    } else if (!streamHead.isEmpty()) {
+        // Bounded in blocks and time, so that a client that never lets go cannot hold the test.
+        QElapsedTimer clock;
+        clock.start();
+        if (!sendWhile(fd, streamHead, stopping, clock, endlessLimitMs))
+            return;
+        endlessSent += streamHead.size();
+        for (qint64 i = 0; i < streamBlocks; ++i) {
+            if (!sendWhile(fd, streamBlock, stopping, clock, endlessLimitMs))
+                return;
+            endlessSent += streamBlock.size();
+        }
+        return;
     } else if (!rawReply.isNull()) {
         head = rawReply;
     } else if (mode == Behaviour::Silent) {

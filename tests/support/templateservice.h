@@ -24,8 +24,9 @@
 // A "+" in an answer is sent as "UniqueKeySeparator", as the client expects. Every request is
 // recorded with its raw bytes. It can be told to answer 404, to answer in pieces, to never
 // answer, to fail one path, to answer fixed bytes or
-// raw bytes that need not be HTTP, to be a closed port, or to be an HTTP proxy that wants
-// credentials (a request through a proxy has an absolute URI in its request line).
+// raw bytes that need not be HTTP, to send an answer that does not end, to be a closed port, or
+// to be an HTTP proxy that wants credentials (a request through a proxy has an absolute URI in
+// its request line).
 class TemplateService
 {
 public:
@@ -75,6 +76,14 @@ public:
     // Every request answered with exactly these bytes on the wire (status line, headers and
     // body, or anything else), then the connection is closed; a null array turns it off.
     void setRawAnswer(const QByteArray &bytes);
+    // Every request answered with head and then block after block on the wire, until the
+    // client goes away, maxBlocks are sent or endlessLimitMs have passed (an empty head turns it
+    // off). Gives answers without end: endless header lines, an endless chunked body, a
+    // compressed body of gigabytes.
+    void setEndlessAnswer(const QByteArray &head, const QByteArray &block, qint64 maxBlocks);
+    // The bytes of endless answers sent so far.
+    qint64 endlessBytesSent() const { return endlessSent; }
+    static constexpr int endlessLimitMs = 30000;
     // As an HTTP proxy: a request without "Proxy-Authorization: Basic" for these credentials is
     // answered 407 with a Basic challenge. An empty user turns it off.
     void requireProxyCredentials(const QString &user, const QString &password);
@@ -123,6 +132,10 @@ private:
     int pieceDelayMs = 0;
     QByteArray fixedAnswer;
     QByteArray rawAnswer;
+    QByteArray endlessHead;
+    QByteArray endlessBlock;
+    qint64 endlessMaxBlocks = 0;
+    std::atomic<qint64> endlessSent{ 0 };
     QByteArray failingPath;
     QByteArray proxyAuthorization;
     QList<Held> held;
