@@ -2,6 +2,7 @@
 #include "templateserviceendpoint.h"
 #include "templateservicereply.h"
 
+#include "peakmemory.h"
 #include "servicetesthome.h"
 #include "templateservice.h"
 
@@ -13,42 +14,13 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <malloc.h>
 #include <zlib.h>
 
 #include <memory>
 
 namespace {
 
-// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when it cannot be read.
-qint64 statusBytes(const char *name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(name) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
-// The peak resident memory of a piece of work above what was resident when it began; -1 when
-// the process's peak cannot be reset to the present.
-template <typename Work>
-qint64 peakGrowth(Work work)
-{
-    malloc_trim(0); // what the allocator holds freed would be reused unseen
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
-        return -1;
-    clearRefs.close();
-    const qint64 before = statusBytes("VmRSS");
-    work();
-    const qint64 peak = statusBytes("VmHWM");
-    return before > 0 && peak > 0 ? peak - before : -1;
-}
+using PeakMemory::peakGrowth;
 
 // A gzip body of "OK:" and zeros, cut into the part that begins it and a block that, repeated,
 // adds blockZeros zeros each time: a full flush leaves nothing of the history, so each block is
@@ -529,13 +501,28 @@ void TestServiceClient::redirectFollowed()
     const QString address = request == 0 ? TemplateServiceEndpoint::listAddress() : TemplateServiceEndpoint::addAddress();
     QString answer = TemplateDialog::requestServer(address, keys, values);
     if (request == 0) {
-        // The DOM writes the attributes in an order of its own.
-        QDomDocument got;
-        QDomDocument wanted;
-        QVERIFY2(got.setContent(answer.mid(3)), qPrintable(answer));
-        QVERIFY(wanted.setContent(reply.mid(3)));
+        // The DOM writes the attributes in an order of its own, which differs from run to run:
+        // the records are compared by their values.
+        const auto records = [](const QString &xml, bool *parsed) {
+            QDomDocument document;
+            *parsed = document.setContent(xml);
+            QStringList list;
+            const QDomNodeList nodes = document.elementsByTagName(QStringLiteral("Record"));
+            for (int i = 0; i < nodes.size(); ++i) {
+                const QDomElement record = nodes.at(i).toElement();
+                list << record.attribute(QStringLiteral("Guid")) + QLatin1Char('|') + record.attribute(QStringLiteral("Name"));
+            }
+            return list;
+        };
+        bool parsedGot = false;
+        bool parsedWanted = false;
+        const QStringList got = records(answer.mid(3), &parsedGot);
+        const QStringList wanted = records(reply.mid(3), &parsedWanted);
+        QVERIFY2(parsedGot, qPrintable(answer));
+        QVERIFY(parsedWanted);
+        QVERIFY(!wanted.isEmpty());
         QCOMPARE(answer.left(3), reply.left(3));
-        QCOMPARE(got.toString(), wanted.toString());
+        QCOMPARE(got, wanted);
     } else {
         QCOMPARE(answer, reply);
     }
