@@ -24,7 +24,6 @@
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QIcon>
-#include <QMessageBox>
 #include <QPainter>
 #include <QStringList>
 #include <QUuid>

@@ -21,7 +21,6 @@
 #include <QGraphicsScene>
 #include <QHash>
 #include <QIcon>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
