@@ -107,7 +107,7 @@ QString replyMessage(const QString &reply)
 void inform(QWidget *parent, const QString &text)
 {
     PlainTextMessageBox::show(parent, QMessageBox::Information, QObject::tr("ORVANTA label printer driver"), text,
-                              QMessageBox::Ok);
+                              QMessageBox::Ok, QMessageBox::Ok);
 }
 
 // What every added field starts with: a new id, the designer's base name (the label view numbers

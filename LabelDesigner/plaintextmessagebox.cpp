@@ -1,10 +1,10 @@
 #include "plaintextmessagebox.h"
 
 QMessageBox::StandardButton PlainTextMessageBox::show(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                                                      const QString &text,
+                                                      const QString &text, QMessageBox::StandardButtons buttons,
                                                       QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, title, QString(), QMessageBox::Ok, parent);
+    QMessageBox box(icon, title, QString(), buttons, parent);
     // The format first: the box lays its label out for the text it is given.
     box.setTextFormat(Qt::PlainText);
     box.setText(text);

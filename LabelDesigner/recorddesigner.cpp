@@ -1,6 +1,8 @@
 #include "recorddesigner.h"
 #include "ui_recorddesigner.h"
 
+#include "plaintextmessagebox.h"
+
 #include <QDoubleValidator>
 #include <QInputDialog>
 #include <QIntValidator>
@@ -21,13 +23,10 @@ QString text(const QJsonObject &object, const char *key)
 
 // The texts of these boxes carry the parser's words and the element checks' messages: shown
 // as they are, never as markup.
-int critical(QWidget *parent, const QString &title, const QString &message,
-             QMessageBox::StandardButtons buttons = QMessageBox::Ok)
+QMessageBox::StandardButton critical(QWidget *parent, const QString &title, const QString &message,
+                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok)
 {
-    QMessageBox box(QMessageBox::Critical, title, message, buttons, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Ok);
-    return box.exec();
+    return PlainTextMessageBox::show(parent, QMessageBox::Critical, title, message, buttons, QMessageBox::Ok);
 }
 
 // A fixed double value as a person types it in any interface language: the decimal

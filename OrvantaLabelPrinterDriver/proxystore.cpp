@@ -70,11 +70,13 @@ CredentialResult runJob(QKeychain::Job *job, int timeoutMs = credentialTimeoutMs
     return result;
 }
 
-QString readPassword(QString *problem)
+// The stored password; empty, with the reason in problem, when the store cannot give it within
+// timeoutMs. No entry is no password: a proxy user without one, no problem.
+QString readPassword(QString *problem, int timeoutMs = credentialTimeoutMs)
 {
     const CredentialResult result =
-        runJob(new QKeychain::ReadPasswordJob(QString::fromLatin1(ProxyStore::credentialService)));
-    if (!result.ok) {
+        runJob(new QKeychain::ReadPasswordJob(QString::fromLatin1(ProxyStore::credentialService)), timeoutMs);
+    if (!result.ok && !result.notFound) {
         qWarning() << Q_FUNC_INFO << "The proxy password cannot be read:" << result.error;
         if (problem)
             *problem = result.error;
@@ -110,17 +112,8 @@ QNetworkProxy ProxyStore::requestProxy(int timeoutMs, QString *problem)
     QNetworkProxy stored = storedProxy(false, nullptr);
     if (stored.hostName().isEmpty())
         return QNetworkProxy(QNetworkProxy::DefaultProxy);
-    if (stored.user().isEmpty())
-        return stored;
-    const CredentialResult result =
-        runJob(new QKeychain::ReadPasswordJob(QString::fromLatin1(credentialService)), timeoutMs);
-    // No entry is no password: a proxy user without one.
-    if (!result.ok && !result.notFound) {
-        qWarning() << Q_FUNC_INFO << "The proxy password cannot be read:" << result.error;
-        if (problem)
-            *problem = result.error;
-    }
-    stored.setPassword(result.secret);
+    if (!stored.user().isEmpty())
+        stored.setPassword(readPassword(problem, timeoutMs));
     return stored;
 }
 

@@ -35,7 +35,8 @@ BOOL StartPagePrinter(HANDLE hPrinter);
 // The first bytes of a document on a CUPS queue make its job. When the scheduler refuses the job
 // only for its job limit (MaxJobs, MaxJobsPerPrinter, MaxJobsPerUser), the call waits for room
 // and asks again while the scheduler's jobs keep ending, so no later document overtakes it; once
-// no job has ended for a minute it fails with the scheduler's refusal. Any other refusal (a job
+// no job has ended for a minute, or after ten minutes in all, it fails with the scheduler's
+// refusal. Any other refusal (a job
 // larger than the scheduler takes, ...) is reported as the scheduler gave it, also when it
 // closed the connection before its answer was read.
 BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten);
